@@ -1,0 +1,49 @@
+// The demo: its parameters, start-up, the frame loop and shutdown, the keys and
+// the overlays. Tools and tests run it through RunDemo or pass by pass.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "graphics/image.h"
+#include "graphics/types.h"
+
+extern uint8_t ClearEachFrame;
+extern uint8_t ShowBackground;
+extern uint8_t DrawMode;
+extern uint8_t Hue;
+extern uint8_t Saturation;
+extern uint8_t Brightness;
+extern uint8_t HueOffset;
+extern uint8_t HelpOn;
+extern uint16_t ReadoutFrames;
+extern uint8_t LastKey;
+extern uint8_t KeyStep;
+extern Image* FrameImage;
+extern Image* Background;
+extern ShortString ProgramDir;
+
+// Calls that let a tool watch the frame loop. Either may be null.
+struct DemoHooks {
+  void (*FrameShown)(uint32_t pass);  // right after the pass copied its frame out
+  bool (*PassEnded)(uint32_t pass);   // after the pass; false ends the loop
+};
+
+// Start-up, the frame loop until Escape (or a hook, or a stop signal), shutdown.
+// Returns the exit code: 0, or 128 + the stop signal.
+int RunDemo(const DemoHooks* hooks = nullptr);
+
+// The same in pieces, for tests.
+void StartDemo();
+bool RunPass();   // one pass of the frame loop; false once Escape was handled
+void StopDemo();  // shutdown
+
+// Restores the program-start values of the demo's variables.
+void ResetDemo();
+
+// Keys, overlays.
+void HandleKey();
+void DrawReadout();
+void DrawSwatch(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t columns, uint8_t rows,
+                uint8_t first);
+void DrawHelp();

@@ -1,0 +1,29 @@
+// The PCX reader: 8-bit pictures, run-length encoded or stored, drawn into a new
+// image through the image routines, colours optionally mapped onto the palette.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "graphics/image.h"
+
+struct PcxHeaderRecord {
+  uint8_t Manufacturer;
+  uint8_t Version;
+  uint8_t Encoding;
+  uint8_t BitsPerPixel;
+  uint16_t Xmin, Ymin, Xmax, Ymax;
+  uint8_t Rest1[53];      // resolutions, 16-colour palette, reserved
+  uint8_t Planes;
+  int16_t BytesPerLine;
+  uint8_t Rest2[60];
+};
+static_assert(sizeof(PcxHeaderRecord) == 128);
+
+extern PcxHeaderRecord PcxHeader;
+extern uint8_t* RemapTable;
+
+inline constexpr uint8_t PcxKindByMode = 0, PcxPlanar = 1, PcxChunky = 2, PcxRemap = 4;
+
+// A new image owned by the caller, or nullptr when the picture is refused.
+Image* LoadPcx(std::string_view name, uint8_t flags);

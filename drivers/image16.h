@@ -1,0 +1,10 @@
+// 16-colour planar image-target routines (image kind 1), installed by SetImageTarget.
+#pragma once
+
+#include "graphics/graphics.h"
+
+namespace image16 {
+
+void Install(ImageOpsTable& ops);
+
+}  // namespace image16

@@ -1,0 +1,154 @@
+// The graphics core: the mode table, the screen and image routine tables, the
+// two drawing targets, the colours and styles every driver reads, and the font.
+// InitGraphics and SetImageTarget fill this state; the drivers only read it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "graphics/image.h"
+#include "graphics/types.h"
+
+enum DriverKind : uint8_t { KindPlanar = 1, KindLinear = 3, KindVesa = 5, KindNoDriver = 6 };
+
+struct ModeEntry {
+  uint8_t Kind;   // DriverKind
+  uint8_t Mode;   // handed to the driver's SetMode
+  uint16_t Colors;
+  uint16_t Width;
+  uint16_t Height;
+};
+
+inline constexpr int ModeRows = 18;
+// Row r of the table (1 to 18) is ModeTable[r - 1]; row 8 is 320 x 200 x 256.
+extern const ModeEntry ModeTable[ModeRows];
+inline const ModeEntry& ModeRow(int row) { return ModeTable[row - 1]; }
+
+inline constexpr int RowOffsetCount = 801;  // rows 0 to 800
+
+struct Target {
+  uint8_t Kind;
+  uint8_t Mode;
+  uint16_t Colors;
+  uint16_t Width;
+  uint16_t Height;
+  uint8_t PlaneCount;
+  uint8_t* Base;
+  uint8_t* Planes[4];
+  uint16_t RowOffsets[RowOffsetCount];  // row i at i * BytesPerRow, kept to 16 bits
+  uint32_t Size;                        // bytes of one page (screen) or one plane (image)
+  uint32_t RunPos;
+  uint8_t RunMask;
+  Rect Bounds;
+  Rect Clip;
+  uint32_t BytesPerRow;
+};
+
+extern Target ScreenTarget;
+extern Target ImageTarget;
+
+// The screen target's fields under the short names the drivers use.
+inline uint8_t*& TargetBase = ScreenTarget.Base;
+inline uint32_t& BytesPerRow = ScreenTarget.BytesPerRow;
+inline uint16_t (&RowOffsets)[RowOffsetCount] = ScreenTarget.RowOffsets;
+inline Rect& Viewport = ScreenTarget.Clip;
+inline Rect& ScreenRect = ScreenTarget.Bounds;
+inline uint32_t& PageSize = ScreenTarget.Size;
+inline uint32_t& RunPos = ScreenTarget.RunPos;
+inline uint16_t& ColorCount = ScreenTarget.Colors;
+
+extern uint8_t DrawColor;   // pixels, lines, runs, text
+extern uint8_t FillColor;   // Clear, Bar, FlatTriangle
+extern uint8_t WriteMode;   // 0 replace, 18h exclusive-or
+
+inline constexpr uint8_t WriteReplace = 0x00;
+inline constexpr uint8_t WriteXor = 0x18;
+
+// Line and fill styles; only the planar driver reads them.
+extern uint16_t LinePattern;
+extern uint8_t FillPattern[8];
+extern uint8_t OpaquePattern;
+extern uint8_t SolidFill;
+
+struct FontRecord {
+  uint8_t Glyphs[256 * 16];  // glyph c at 16 * c, row bytes top first, bit 7 leftmost
+  uint8_t Widths[256];
+  uint8_t Proportional;      // advance by Widths only when exactly 1
+};
+extern FontRecord Font;
+
+// The screen routine table: 22 operations in their fixed slot order, and the
+// unused pair after FlatTriangle.
+struct ScreenOpsTable {
+  bool (*SetMode)(uint8_t mode);
+  void (*Bar)(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+  void (*ShadedTriangle)(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
+                         uint16_t c1, uint16_t c2, uint16_t c3);
+  void (*FlatTriangle)(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3);
+  void (*Unused1)();
+  void (*Unused2)();
+  void (*Line)(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+  void (*HLine)(int16_t x1, int16_t x2, int16_t y);
+  void (*VLine)(int16_t x, int16_t y1, int16_t y2);
+  void (*Clear)();
+  void (*PutPixel)(int16_t x, int16_t y);
+  uint8_t (*GetPixel)(int16_t x, int16_t y);
+  void (*OutText)(int16_t x, int16_t y, std::string_view s);
+  void (*OutChars)(int16_t x, int16_t y, const uint8_t* codes, uint8_t count);
+  void (*DrawGlyph)(int16_t x, int16_t y, const uint8_t* rows, uint8_t height);
+  void (*PutBitmap)(int16_t x, int16_t y, const uint8_t* bits, uint8_t bytesPerRow, uint8_t rows);
+  void (*CopyRect)(int16_t sx, int16_t sy, int16_t w, int16_t h, int16_t tx, int16_t ty,
+                   uint8_t sourcePage, uint8_t targetPage);
+  void (*PutImage)(int16_t x, int16_t y, Image* image);
+  Image* (*GetImage)(int16_t x, int16_t y, uint16_t w, uint16_t h);
+  void (*SetRunPos)(int16_t x, int16_t y);
+  void (*WriteRun)(uint16_t n);
+  uint8_t (*ReadNext)();
+  void (*SaveBank)();
+  void (*RestoreBank)();
+};
+
+// The image routine table: the screen's operations less SetMode, SaveBank and
+// RestoreBank, for the current image target.
+struct ImageOpsTable {
+  void (*Bar)(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+  void (*ShadedTriangle)(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
+                         uint16_t c1, uint16_t c2, uint16_t c3);
+  void (*FlatTriangle)(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3);
+  void (*Unused1)();
+  void (*Unused2)();
+  void (*Line)(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+  void (*HLine)(int16_t x1, int16_t x2, int16_t y);
+  void (*VLine)(int16_t x, int16_t y1, int16_t y2);
+  void (*Clear)();
+  void (*PutPixel)(int16_t x, int16_t y);
+  uint8_t (*GetPixel)(int16_t x, int16_t y);
+  void (*OutText)(int16_t x, int16_t y, std::string_view s);
+  void (*OutChars)(int16_t x, int16_t y, const uint8_t* codes, uint8_t count);
+  void (*DrawGlyph)(int16_t x, int16_t y, const uint8_t* rows, uint8_t height);
+  void (*PutBitmap)(int16_t x, int16_t y, const uint8_t* bits, uint8_t bytesPerRow, uint8_t rows);
+  void (*CopyRect)(int16_t sx, int16_t sy, int16_t w, int16_t h, int16_t tx, int16_t ty,
+                   uint8_t sourcePage, uint8_t targetPage);
+  void (*PutImage)(int16_t x, int16_t y, Image* image);
+  Image* (*GetImage)(int16_t x, int16_t y, uint16_t w, uint16_t h);
+  void (*SetRunPos)(int16_t x, int16_t y);
+  void (*WriteRun)(uint16_t n);
+  uint8_t (*ReadNext)();
+};
+
+extern ScreenOpsTable ScreenOps;
+extern ImageOpsTable ImageOps;
+
+// Installs the driver of the entry's kind and switches the display to its mode.
+// Returns false, before touching the display, for a kind that has no driver.
+bool InitGraphics(const ModeEntry& entry);
+void SetImageTarget(const Image& image);
+void WaitRetrace();
+void CloseGraphics();
+void ClearFont();
+void ResetStyles();
+
+// Restores the program-start state of this module (tables empty, targets,
+// colours, styles and font zero, then ClearFont), for tests and for tools that
+// run the system more than once in one process.
+void ResetGraphics();

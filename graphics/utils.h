@@ -1,0 +1,13 @@
+// Small routines the whole system shares: exchange, minimum, decimal text.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/types.h"
+
+// Exchanges size (1 to 4) bytes between a and b through a scratch variable.
+void SwapVars(void* a, void* b, uint8_t size);
+int32_t MinLong(int32_t a, int32_t b);
+uint8_t DigitCount(int32_t n);
+int32_t IntPower(int32_t base, int16_t exp);
+ShortString IntToStr(int32_t n);

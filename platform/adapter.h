@@ -1,0 +1,38 @@
+// The emulated display adapter as the front ends see it: power-on, the clock
+// behind the retrace, the picture of the current mode through the palette, and
+// a hook called whenever a vertical retrace begins.
+#pragma once
+
+#include <cstdint>
+
+namespace adapter {
+
+enum class Clock {
+  Real,     // 70 retraces a second of wall time; a poll outside one sleeps
+  Virtual,  // a poll outside a retrace jumps straight to the next one
+};
+
+// Resets every unit to its power-on state: text mode 3, default DAC, memory clear.
+void PowerOn(Clock clock);
+
+// Size of the visible picture of the current mode; 0 x 0 in text mode.
+uint16_t PictureWidth();
+uint16_t PictureHeight();
+bool InTextMode();
+
+// Writes the current picture as PictureWidth() * PictureHeight() pixels of
+// 0x00RRGGBB, row after row, each 6-bit DAC value v shown as (v << 2) | (v >> 4).
+void RenderPicture(uint32_t* out);
+
+// The DAC as it holds its entries: 256 x red, green, blue, six bits each.
+const uint8_t* DacEntries();
+// Grows by one whenever a DAC entry is written.
+uint32_t DacChanges();
+
+// Number of vertical retraces that have begun since PowerOn.
+uint64_t RetraceCount();
+
+// Called at the start of every retrace that a status poll waits for or meets.
+void SetRetraceHook(void (*hook)());
+
+}  // namespace adapter

@@ -1,0 +1,19 @@
+// Read-only byte files: open, read a block, seek, position, size, close. A file
+// that fails to open (missing, a directory, no permission) behaves as empty.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+struct PlatformFile {
+  int fd = -1;
+  int32_t size = 0;
+};
+
+PlatformFile FileOpen(std::string_view name);
+// Reads up to count bytes at the current position; returns how many came.
+uint32_t FileRead(PlatformFile& file, void* destination, uint32_t count);
+void FileSeek(PlatformFile& file, int32_t offset);
+int32_t FilePos(const PlatformFile& file);
+int32_t FileSize(const PlatformFile& file);
+void FileClose(PlatformFile& file);

@@ -1,0 +1,24 @@
+// The BIOS-style keyboard buffer: character codes, a key without a character as
+// 0 followed by its scan code. Front ends and the capture tool fill it; the demo
+// tests it without blocking and reads one code at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+bool KeyPressed();   // a code is waiting; never blocks
+uint8_t ReadKey();   // waits for a code; headless with nothing to come it gives 0
+
+void PushKey(uint8_t code);
+void PushExtendedKey(uint8_t scanCode);  // 0, then the scan code
+size_t KeysWaiting();
+void ClearKeyboard();
+
+inline constexpr uint8_t KeyTab = 9;
+inline constexpr uint8_t KeyEnter = 13;
+inline constexpr uint8_t KeyEscape = 27;
+inline constexpr uint8_t ScanF1 = 59;  // F1 to F10 are 59 to 68
+inline constexpr uint8_t ScanUp = 72;
+inline constexpr uint8_t ScanLeft = 75;
+inline constexpr uint8_t ScanRight = 77;
+inline constexpr uint8_t ScanDown = 80;

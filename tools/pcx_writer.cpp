@@ -1,0 +1,1 @@
+#include "tools/pcx_writer.h"

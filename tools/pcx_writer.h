@@ -1,0 +1,2 @@
+// Builds PCX files in memory: the picture builder and the tests' fixtures.
+#pragma once

@@ -1,0 +1,1 @@
+#include "tube/tube.h"
