@@ -3,6 +3,7 @@
 // a hook called whenever a vertical retrace begins.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace adapter {
@@ -20,9 +21,10 @@ uint16_t PictureWidth();
 uint16_t PictureHeight();
 bool InTextMode();
 
-// Writes the current picture as PictureWidth() * PictureHeight() pixels of
-// 0x00RRGGBB, row after row, each 6-bit DAC value v shown as (v << 2) | (v >> 4).
-void RenderPicture(uint32_t* out);
+// Writes the current picture as PictureHeight() rows of PictureWidth() pixels of
+// 0x00RRGGBB, rows stride pixels apart in out, each 6-bit DAC value v shown as
+// (v << 2) | (v >> 4).
+void RenderPicture(uint32_t* out, size_t stride);
 
 // The DAC as it holds its entries: 256 x red, green, blue, six bits each.
 const uint8_t* DacEntries();

@@ -24,8 +24,8 @@ void PowerOn(Clock) {}
 uint16_t PictureWidth() { return 320; }
 uint16_t PictureHeight() { return 200; }
 bool InTextMode() { return false; }
-void RenderPicture(uint32_t* out) {
-  for (uint32_t i = 0; i < 64000; ++i) out[i] = Window[i] * 0x010101u;
+void RenderPicture(uint32_t* out, size_t stride) {
+  for (uint32_t i = 0; i < 64000; ++i) out[i / 320 * stride + i % 320] = Window[i] * 0x010101u;
 }
 const uint8_t* DacEntries() { return Dac; }
 uint32_t DacChanges() { return 0; }
