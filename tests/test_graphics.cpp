@@ -1,7 +1,311 @@
-// The graphics core: mode table, InitGraphics figures, image records, utilities.
+// The graphics core: the mode table, InitGraphics and SetImageTarget figures,
+// image records, the heap's overflow exit and the shared utilities.
 #include <gtest/gtest.h>
 
-#include "graphics/graphics.h"
-#include "graphics/utils.h"
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
-TEST(Utilities, IntToStr) { EXPECT_EQ(IntToStr(255).View(), "255"); }
+#include "graphics/graphics.h"
+#include "graphics/hardware.h"
+#include "graphics/image.h"
+#include "graphics/utils.h"
+#include "palette/palette.h"
+#include "platform/adapter.h"
+#include "platform/frontend.h"
+#include "platform/heap.h"
+
+namespace {
+
+class GraphicsCore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetGraphics();
+    frontend::OpenHeadless();
+  }
+  void TearDown() override { frontend::Shutdown(); }
+};
+
+TEST_F(GraphicsCore, ModeTableRowsAreInTheirOrder) {
+  struct Row {
+    int row;
+    ModeEntry entry;
+  };
+  const Row rows[] = {
+      {1, {1, 0x0D, 16, 320, 200}},   {4, {1, 0x12, 16, 640, 480}},
+      {7, {1, 0x6A, 16, 1280, 1024}}, {8, {3, 0x13, 256, 320, 200}},
+      {9, {5, 0x00, 256, 640, 400}},  {13, {5, 0x12, 256, 640, 480}},
+      {14, {6, 0x14, 256, 320, 200}}, {17, {6, 0x18, 256, 640, 400}},
+      {18, {6, 0x17, 256, 400, 600}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE("row " + std::to_string(r.row));
+    const ModeEntry& e = ModeRow(r.row);
+    EXPECT_EQ(e.Kind, r.entry.Kind);
+    EXPECT_EQ(e.Mode, r.entry.Mode);
+    EXPECT_EQ(e.Colors, r.entry.Colors);
+    EXPECT_EQ(e.Width, r.entry.Width);
+    EXPECT_EQ(e.Height, r.entry.Height);
+  }
+}
+
+TEST_F(GraphicsCore, InitGraphicsForTheLinearMode) {
+  std::memset(hw::DisplayWindow(), 0x5A, 64000);
+  ASSERT_TRUE(InitGraphics(ModeRow(8)));
+  EXPECT_EQ(ScreenTarget.Kind, KindLinear);
+  EXPECT_EQ(ScreenTarget.Mode, 0x13);
+  EXPECT_EQ(ColorCount, 256);
+  EXPECT_EQ(BytesPerRow, 320u);
+  EXPECT_EQ(PageSize, 64000u);
+  EXPECT_EQ(TargetBase, hw::DisplayWindow());
+  for (const Rect* r : {&ScreenRect, &Viewport}) {
+    EXPECT_EQ(r->X1, 0);
+    EXPECT_EQ(r->Y1, 0);
+    EXPECT_EQ(r->X2, 319);
+    EXPECT_EQ(r->Y2, 199);
+  }
+  EXPECT_EQ(RowOffsets[1], 320);
+  EXPECT_EQ(RowOffsets[200], 64000);
+  EXPECT_EQ(FillColor, 0);
+  EXPECT_EQ(DrawColor, 255);
+  EXPECT_EQ(WriteMode, 0);
+  EXPECT_EQ(LinePattern, 0xFFFF);
+  EXPECT_EQ(SolidFill, 1);
+  EXPECT_EQ(OpaquePattern, 0);
+  EXPECT_EQ(PaletteSize, 256);
+  EXPECT_EQ(ScreenTarget.RunMask, 0x80);
+  EXPECT_EQ(RunPos, 0u);
+  const uint8_t* page = hw::DisplayWindow();
+  for (uint32_t i = 0; i < 64000; ++i) ASSERT_EQ(page[i], 0) << "byte " << i;
+  EXPECT_FALSE(adapter::InTextMode());
+  CloseGraphics();
+  EXPECT_TRUE(adapter::InTextMode());
+}
+
+TEST_F(GraphicsCore, InitGraphicsForThePlanar640x480Mode) {
+  ASSERT_TRUE(InitGraphics(ModeRow(4)));
+  EXPECT_EQ(BytesPerRow, 80u);
+  EXPECT_EQ(PageSize, 38400u);
+  EXPECT_EQ(DrawColor, 15);
+  EXPECT_EQ(RowOffsets[480], 38400);
+  EXPECT_EQ(PaletteSize, 16);
+  CloseGraphics();
+}
+
+TEST_F(GraphicsCore, RowOffsetsKeepSixteenBitsAndStopAtRow800) {
+  ASSERT_TRUE(InitGraphics(ModeRow(12)));  // 1024 x 768 banked
+  EXPECT_EQ(RowOffsets[64], 0);            // 65536 kept to 16 bits
+  EXPECT_EQ(RowOffsets[65], 1024);
+  EXPECT_EQ(PageSize, 786432u);
+  CloseGraphics();
+}
+
+TEST_F(GraphicsCore, DriverlessRowsAreRefusedBeforeTheDisplayIsTouched) {
+  for (int row = 14; row <= 18; ++row) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    EXPECT_FALSE(InitGraphics(ModeRow(row)));
+    EXPECT_EQ(ScreenOps.SetMode, nullptr);
+    EXPECT_EQ(ScreenOps.Clear, nullptr);
+    EXPECT_TRUE(adapter::InTextMode());
+  }
+  ModeEntry odd = {2, 0x13, 256, 320, 200};
+  EXPECT_FALSE(InitGraphics(odd));
+  EXPECT_TRUE(adapter::InTextMode());
+}
+
+std::vector<std::pair<const char*, bool>> ImageSlots() {
+  return {{"Bar", ImageOps.Bar != nullptr},
+          {"ShadedTriangle", ImageOps.ShadedTriangle != nullptr},
+          {"FlatTriangle", ImageOps.FlatTriangle != nullptr},
+          {"Line", ImageOps.Line != nullptr},
+          {"HLine", ImageOps.HLine != nullptr},
+          {"VLine", ImageOps.VLine != nullptr},
+          {"Clear", ImageOps.Clear != nullptr},
+          {"PutPixel", ImageOps.PutPixel != nullptr},
+          {"GetPixel", ImageOps.GetPixel != nullptr},
+          {"OutText", ImageOps.OutText != nullptr},
+          {"OutChars", ImageOps.OutChars != nullptr},
+          {"DrawGlyph", ImageOps.DrawGlyph != nullptr},
+          {"PutBitmap", ImageOps.PutBitmap != nullptr},
+          {"CopyRect", ImageOps.CopyRect != nullptr},
+          {"PutImage", ImageOps.PutImage != nullptr},
+          {"GetImage", ImageOps.GetImage != nullptr},
+          {"SetRunPos", ImageOps.SetRunPos != nullptr},
+          {"WriteRun", ImageOps.WriteRun != nullptr},
+          {"ReadNext", ImageOps.ReadNext != nullptr}};
+}
+
+TEST_F(GraphicsCore, SetImageTargetFillsTheSlotsOfTheImageKind) {
+  Image* chunky = NewImage(320, 200, 8, ImageChunky);
+  SetImageTarget(*chunky);
+  EXPECT_EQ(ImageTarget.Kind, ImageChunky);
+  EXPECT_EQ(ImageTarget.BytesPerRow, 320u);
+  EXPECT_EQ(ImageTarget.Size, 64000u);
+  EXPECT_EQ(ImageTarget.Base, chunky->Data[0]);
+  EXPECT_EQ(ImageTarget.Clip.X2, 319);
+  EXPECT_EQ(ImageTarget.Clip.Y2, 199);
+  EXPECT_EQ(ImageTarget.RowOffsets[200], 64000);
+  for (auto [name, filled] : ImageSlots()) {
+    bool expected = std::string(name) != "OutChars" && std::string(name) != "PutBitmap" &&
+                    std::string(name) != "CopyRect";
+    EXPECT_EQ(filled, expected) << name;
+  }
+
+  ResetGraphics();
+  Image* planar = NewImage(320, 200, 4, ImagePlanar);
+  SetImageTarget(*planar);
+  EXPECT_EQ(ImageTarget.PlaneCount, 4);
+  EXPECT_EQ(ImageTarget.BytesPerRow, 41u);
+  for (int p = 0; p < 4; ++p) EXPECT_EQ(ImageTarget.Planes[p], planar->Data[p]) << "plane " << p;
+  const std::vector<std::string> six = {"Clear",     "PutPixel", "GetPixel",
+                                        "SetRunPos", "WriteRun", "ReadNext"};
+  for (auto [name, filled] : ImageSlots()) {
+    bool expected = std::find(six.begin(), six.end(), name) != six.end();
+    EXPECT_EQ(filled, expected) << name;
+  }
+  FreeImage(planar);
+  FreeImage(chunky);
+}
+
+TEST_F(GraphicsCore, WaitRetraceCalledSixTimesStaysInOneRetrace) {
+  ASSERT_TRUE(InitGraphics(ModeRow(8)));
+  WaitRetrace();
+  uint64_t seen = adapter::RetraceCount();
+  for (int i = 0; i < 5; ++i) WaitRetrace();
+  EXPECT_EQ(adapter::RetraceCount(), seen);
+  CloseGraphics();
+}
+
+TEST_F(GraphicsCore, ClearFontBlanksEveryGlyphButTheLast) {
+  std::memset(&Font, 0xFF, sizeof Font);
+  ClearFont();
+  for (int i = 0; i < 255 * 16; ++i) ASSERT_EQ(Font.Glyphs[i], 0) << "byte " << i;
+  for (int i = 255 * 16; i < 256 * 16; ++i) EXPECT_EQ(Font.Glyphs[i], 0xFF);
+  EXPECT_EQ(Font.Widths[0], 0xFF);
+  EXPECT_EQ(Font.Proportional, 0xFF);
+}
+
+struct ImageCase {
+  uint16_t width, height;
+  uint8_t bits, kind;
+  uint8_t planeCount, bitsField;
+  uint16_t bytesPerRow;
+  uint32_t planeSize;
+  int blocks;
+};
+
+TEST(ImageRecords, NewImageFiguresAndBlocks) {
+  const ImageCase cases[] = {
+      {320, 200, 8, 2, 1, 8, 320, 64000, 1}, {320, 200, 4, 1, 4, 0, 41, 8200, 4},
+      {8, 1, 4, 1, 4, 0, 2, 2, 4},           {17, 3, 1, 1, 1, 0, 3, 9, 4},
+      {255, 257, 8, 2, 1, 8, 255, 65535, 1}, {0, 10, 8, 2, 1, 8, 0, 0, 0},
+  };
+  for (const ImageCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " kind " +
+                 std::to_string(c.kind));
+    uint32_t before = HeapInUse();
+    Image* image = NewImage(c.width, c.height, c.bits, c.kind);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Kind, c.kind);
+    EXPECT_EQ(image->Width, c.width);
+    EXPECT_EQ(image->Height, c.height);
+    EXPECT_EQ(image->PlaneCount, c.planeCount);
+    EXPECT_EQ(image->Bits, c.bitsField);
+    EXPECT_EQ(image->BytesPerRow, c.bytesPerRow);
+    EXPECT_EQ(image->PlaneSize, c.planeSize);
+    EXPECT_EQ(image->BitOffset, 0);
+    for (int p = 0; p < 4; ++p) {
+      if (p < c.blocks) {
+        ASSERT_NE(image->Data[p], nullptr) << "plane " << p;
+        for (uint32_t i = 0; i < c.planeSize; ++i) ASSERT_EQ(image->Data[p][i], 0);
+      } else {
+        EXPECT_EQ(image->Data[p], nullptr) << "plane " << p;
+      }
+    }
+    EXPECT_EQ(HeapInUse() - before, sizeof(Image) + c.blocks * c.planeSize);
+    FreeImage(image);
+    EXPECT_EQ(HeapInUse(), before);
+  }
+}
+
+TEST(ImageRecords, BlocksThatWouldNotFitSixteenBitOffsetsAreRefused) {
+  uint32_t before = HeapInUse();
+  EXPECT_EQ(NewImage(256, 256, 8, ImageChunky), nullptr);     // 65536 bytes
+  EXPECT_EQ(NewImage(65535, 2, 8, ImageChunky), nullptr);
+  EXPECT_EQ(NewImage(4096, 128, 4, ImagePlanar), nullptr);    // 513 * 128 bytes a plane
+  EXPECT_EQ(HeapInUse(), before);
+  Image* other = NewImage(10, 10, 8, 7);  // no such kind: the header alone
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->Data[0], nullptr);
+  FreeImage(other);
+  EXPECT_EQ(HeapInUse(), before);
+}
+
+TEST(ImageRecords, SetRectKeepsTheOrderGiven) {
+  Rect r;
+  SetRect(5, 9, 1, 2, r);
+  EXPECT_EQ(r.X1, 5);
+  EXPECT_EQ(r.Y1, 9);
+  EXPECT_EQ(r.X2, 1);
+  EXPECT_EQ(r.Y2, 2);
+}
+
+TEST(Heap, ExhaustionEndsTheProgramWithRuntimeError203) {
+  EXPECT_EXIT(HeapTake(DefaultHeapLimit + 1), ::testing::ExitedWithCode(203), "heap overflow");
+  EXPECT_EXIT(
+      {
+        SetHeapLimit(100000);
+        NewImage(320, 200, 8, ImageChunky);
+        NewImage(320, 200, 8, ImageChunky);
+      },
+      ::testing::ExitedWithCode(203), "Runtime error 203: heap overflow");
+}
+
+TEST(Utilities, SwapVarsExchangesTheGivenBytes) {
+  int16_t a = 3, b = -7;
+  SwapVars(&a, &b, 2);
+  EXPECT_EQ(a, -7);
+  EXPECT_EQ(b, 3);
+  uint8_t c = 1, d = 8;
+  SwapVars(&c, &d, 1);
+  EXPECT_EQ(c, 8);
+  EXPECT_EQ(d, 1);
+  int32_t e = 70000, f = -1;
+  SwapVars(&e, &f, 4);
+  EXPECT_EQ(e, -1);
+  EXPECT_EQ(f, 70000);
+}
+
+TEST(Utilities, MinLongDigitCountIntPower) {
+  EXPECT_EQ(MinLong(-1, 0), -1);
+  EXPECT_EQ(MinLong(70000, 65535), 65535);
+  EXPECT_EQ(MinLong(INT32_MIN, INT32_MAX), INT32_MIN);
+  const std::pair<int32_t, int> digits[] = {{0, 1},  {9, 1},   {10, 2},
+                                            {-5, 1}, {-10, 2}, {2147483647, 10}};
+  for (auto [n, count] : digits) EXPECT_EQ(DigitCount(n), count) << n;
+  EXPECT_EQ(IntPower(10, 0), 1);
+  EXPECT_EQ(IntPower(7, -3), 1);
+  EXPECT_EQ(IntPower(10, 9), 1000000000);
+  EXPECT_EQ(IntPower(2, 31), INT32_MIN);  // the product keeps 32 bits
+}
+
+TEST(Utilities, IntToStr) {
+  const std::pair<int32_t, const char*> cases[] = {
+      {0, "0"},           {255, "255"},          {100, "100"},
+      {1995, "1995"},     {-42, "-42"},          {-2147483647, "-2147483647"},
+      {INT32_MIN, "-2147483648"}, {2147483647, "2147483647"},
+  };
+  for (auto [n, text] : cases) EXPECT_EQ(IntToStr(n).View(), text) << n;
+}
+
+TEST(Utilities, ShortStringsAreCutAt255) {
+  ShortString s(std::string(300, 'x'));
+  EXPECT_EQ(s.Length, 255);
+  s.Append("more");
+  EXPECT_EQ(s.Length, 255);
+}
+
+}  // namespace
