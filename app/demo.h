@@ -20,13 +20,14 @@ extern uint16_t ReadoutFrames;
 extern uint8_t LastKey;
 extern uint8_t KeyStep;
 extern Image* FrameImage;
-extern Image* Background;
+extern Image* Background;  // null when the picture was refused
 extern ShortString ProgramDir;
 
-// Calls that let a tool watch the frame loop. Either may be null.
+// Calls that let a tool watch the frame loop. Either may be null. Passes count
+// from 1 since StartDemo.
 struct DemoHooks {
   void (*FrameShown)(uint32_t pass);  // right after the pass copied its frame out
-  bool (*PassEnded)(uint32_t pass);   // after the pass; false ends the loop
+  bool (*PassEnded)(uint32_t pass);   // after every pass, the last too; false ends the loop
 };
 
 // Start-up, the frame loop until Escape (or a hook, or a stop signal), shutdown.
@@ -35,14 +36,21 @@ int RunDemo(const DemoHooks* hooks = nullptr);
 
 // The same in pieces, for tests.
 void StartDemo();
-bool RunPass();   // one pass of the frame loop; false once Escape was handled
+// One pass of the frame loop; false once Escape was handled or PassEnded said so.
+bool RunPass(const DemoHooks* hooks = nullptr);
 void StopDemo();  // shutdown
 
-// Restores the program-start values of the demo's variables.
+// Restores the program-start values of the demo's variables, the tube's, the
+// graphics core's, LightOn and the keyboard buffer; frees images still held.
 void ResetDemo();
 
-// Keys, overlays.
+// Reads one key (two codes for a key without a character) and handles it.
 void HandleKey();
+
+// Overlays.
+inline constexpr int HelpLineCount = 10;
+extern const std::string_view HelpLines[HelpLineCount];
+ShortString ReadoutText();
 void DrawReadout();
 void DrawSwatch(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t columns, uint8_t rows,
                 uint8_t first);

@@ -1,9 +1,52 @@
-// Placeholder until the font loader lands: behaves as for a missing file.
+// The font file and the program directory: DirOfPath, LoadFont reading a height
+// byte and 256 glyphs into the Font record, MeasureFont deriving the advances.
 #include "assets/font.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "platform/files.h"
+
 ShortString DirOfPath(std::string_view path) {
+  // The backslash of the original paths, and this platform's own slash.
   size_t cut = path.find_last_of("\\/");
-  return ShortString(cut == std::string_view::npos ? std::string_view() : path.substr(0, cut + 1));
+  return ShortString(path.substr(0, cut == std::string_view::npos ? 0 : cut + 1));
 }
-void LoadFont(std::string_view, FontRecord& font) { MeasureFont(font); }
-void MeasureFont(FontRecord& font) { font.Proportional = 1; }
+
+void LoadFont(std::string_view name, FontRecord& font) {
+  PlatformFile file = FileOpen(name);
+  uint8_t height = 0;
+  if (FileRead(file, &height, 1) == 1) {
+    // The glyphs are read in one block and laid into the table glyph by glyph,
+    // so that a height other than the table's 16 rows still puts glyph c at
+    // glyph c: its top rows are the file's, rows past its height are blank and
+    // rows past 16 are dropped. For 16 rows this is the block as one run. A
+    // glyph cut short by the end of the file keeps the rows that did not come,
+    // as do the glyphs after it.
+    constexpr uint32_t TableRows = 16;
+    std::vector<uint8_t> block(256u * height);
+    uint32_t got = FileRead(file, block.data(), static_cast<uint32_t>(block.size()));
+    for (uint32_t c = 0; c < 256 && c * height < got; ++c) {
+      uint32_t rows = std::min<uint32_t>(got - c * height, height);
+      uint8_t* glyph = font.Glyphs + TableRows * c;
+      std::memcpy(glyph, block.data() + c * height, std::min(rows, TableRows));
+      if (rows == height && height < TableRows) std::memset(glyph + height, 0, TableRows - height);
+    }
+  }
+  MeasureFont(font);
+  FileClose(file);
+}
+
+void MeasureFont(FontRecord& font) {
+  font.Proportional = 1;
+  for (int c = 0; c < 256; ++c) {
+    // The lowest bit set in any row is the rightmost inked column of the glyph.
+    uint8_t ink = 0;
+    for (int row = 0; row < 16; ++row) ink |= font.Glyphs[16 * c + row];
+    int column = ink == 0 ? 0 : 7 - std::countr_zero(ink);
+    font.Widths[c] = static_cast<uint8_t>(column + 2);
+  }
+  font.Widths[32] = 6;  // the space advances by 6 whatever its glyph holds
+}

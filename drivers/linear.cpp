@@ -1,34 +1,93 @@
-// Placeholder until the driver lands.
+// The linear 256-colour screen driver (kind 3): BIOS mode 13h and the chunky
+// routines run on the screen target, so it draws wherever TargetBase points.
 #include "drivers/linear.h"
 
+#include "drivers/chunky.h"
+#include "drivers/raster.h"
+#include "graphics/hardware.h"
+
 namespace linear {
+
+namespace {
+void NoBitmap(int16_t, int16_t, const uint8_t*, uint8_t, uint8_t) {}
+void NoCopyRect(int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, uint8_t, uint8_t) {}
+void NoBank() {}
+}  // namespace
+
 void Install(ScreenOpsTable& ops) {
   ops.SetMode = SetMode;
-  ops.Clear = Clear;
   ops.Bar = Bar;
-  ops.PutPixel = PutPixel;
-  ops.FlatTriangle = FlatTriangle;
   ops.ShadedTriangle = ShadedTriangle;
+  ops.FlatTriangle = FlatTriangle;
+  ops.Line = Line;
+  ops.HLine = HLine;
+  ops.VLine = VLine;
+  ops.Clear = Clear;
+  ops.PutPixel = PutPixel;
+  ops.GetPixel = GetPixel;
+  ops.OutText = OutText;
+  ops.OutChars = OutChars;
+  ops.DrawGlyph = DrawGlyph;
+  ops.PutBitmap = NoBitmap;
+  ops.CopyRect = NoCopyRect;
+  ops.PutImage = PutImage;
+  ops.GetImage = GetImage;
+  ops.SetRunPos = SetRunPos;
+  ops.WriteRun = WriteRun;
+  ops.ReadNext = ReadNext;
+  ops.SaveBank = NoBank;
+  ops.RestoreBank = NoBank;
 }
-bool SetMode(uint8_t) { return true; }
-void Clear() {}
-void PutPixel(int16_t, int16_t) {}
-uint8_t GetPixel(int16_t, int16_t) { return 0; }
-void HLine(int16_t, int16_t, int16_t) {}
-void VLine(int16_t, int16_t, int16_t) {}
-void Line(int16_t, int16_t, int16_t, int16_t) {}
-void Bar(int16_t, int16_t, int16_t, int16_t) {}
-bool ClipLine(int16_t&, int16_t&, int16_t&, int16_t&) { return false; }
-void SetRunPos(int16_t, int16_t) {}
-void WriteRun(uint16_t) {}
-uint8_t ReadNext() { return 0; }
-void FlatTriangle(int16_t, int16_t, int16_t, int16_t, int16_t, int16_t) {}
-void ShadedTriangle(int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, uint16_t, uint16_t,
-                    uint16_t) {}
-void OutText(int16_t, int16_t, std::string_view) {}
-void OutChars(int16_t, int16_t, const uint8_t*, uint8_t) {}
-void DrawGlyph(int16_t, int16_t, const uint8_t*, uint8_t) {}
-void PutImage(int16_t, int16_t, Image*) {}
-Image* GetImage(int16_t, int16_t, uint16_t w, uint16_t h) { return NewImage(w, h, 8, 2); }
-void AddImage(int16_t, int16_t, uint8_t, const Image*) {}
+
+// Only 13h is served: the linear-frame-buffer VBE modes are not, and no row of
+// the mode table asks for them.
+bool SetMode(uint8_t mode) {
+  if (mode != 0x13) return false;
+  hw::Registers r;
+  r.ax = 0x0013;
+  hw::VideoBios(r);
+  return true;
+}
+
+void Clear() { chunky::Clear<ScreenTarget>(); }
+void PutPixel(int16_t x, int16_t y) { chunky::PutPixel<ScreenTarget>(x, y); }
+uint8_t GetPixel(int16_t x, int16_t y) { return chunky::GetPixel<ScreenTarget>(x, y); }
+void HLine(int16_t x1, int16_t x2, int16_t y) { chunky::HLine<ScreenTarget>(x1, x2, y); }
+void VLine(int16_t x, int16_t y1, int16_t y2) { chunky::VLine<ScreenTarget>(x, y1, y2); }
+void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  chunky::Line<ScreenTarget>(x1, y1, x2, y2);
+}
+void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  chunky::Bar<ScreenTarget>(x1, y1, x2, y2);
+}
+bool ClipLine(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2) {
+  return raster::ClipLine(Viewport, x1, y1, x2, y2);
+}
+void SetRunPos(int16_t x, int16_t y) { chunky::SetRunPos<ScreenTarget>(x, y); }
+void WriteRun(uint16_t n) { chunky::WriteRun<ScreenTarget>(n); }
+uint8_t ReadNext() { return chunky::ReadNext<ScreenTarget>(); }
+
+void FlatTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3) {
+  chunky::FlatTriangle<ScreenTarget>(x1, y1, x2, y2, x3, y3);
+}
+void ShadedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
+                    uint16_t c1, uint16_t c2, uint16_t c3) {
+  chunky::ShadedTriangle<ScreenTarget>(x1, y1, x2, y2, x3, y3, c1, c2, c3);
+}
+
+void OutText(int16_t x, int16_t y, std::string_view s) { chunky::OutText<ScreenTarget>(x, y, s); }
+void OutChars(int16_t x, int16_t y, const uint8_t* codes, uint8_t count) {
+  chunky::OutChars<ScreenTarget>(x, y, codes, count);
+}
+void DrawGlyph(int16_t x, int16_t y, const uint8_t* rows, uint8_t height) {
+  chunky::DrawGlyph<ScreenTarget>(x, y, rows, height);
+}
+void PutImage(int16_t x, int16_t y, Image* image) { chunky::PutImage<ScreenTarget>(x, y, image); }
+Image* GetImage(int16_t x, int16_t y, uint16_t w, uint16_t h) {
+  return chunky::NewBlankImage(x, y, w, h);
+}
+void AddImage(int16_t x, int16_t y, uint8_t mask, const Image* image) {
+  chunky::AddImage<ScreenTarget>(x, y, mask, image);
+}
+
 }  // namespace linear

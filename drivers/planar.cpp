@@ -1,6 +1,86 @@
-// Placeholder until the driver lands: installs nothing.
+// The planar driver's face: its routine table, the mask tables, the register
+// helpers every entry starts with, the mode set and the entries that do nothing.
 #include "drivers/planar.h"
 
 namespace planar {
-void Install(ScreenOpsTable&) {}
+
+const uint8_t PixelBit[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+const uint8_t LeftMask[8] = {0xFF, 0x7F, 0x3F, 0x1F, 0x0F, 0x07, 0x03, 0x01};
+const uint8_t RightMask[8] = {0x00, 0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE};
+
+void SetGraphics(uint8_t index, uint8_t value) {
+  hw::OutPort(hw::GraphicsIndex, index);
+  hw::OutPort(hw::GraphicsData, value);
+}
+
+void StandardSetup(uint8_t color, uint8_t bitMask) {
+  SetGraphics(hw::GcRotateFunction, WriteMode);
+  SetGraphics(hw::GcSetReset, color);
+  SetGraphics(hw::GcMode, 0x0B);
+  SetGraphics(hw::GcColorDontCare, 0x00);
+  SetGraphics(hw::GcBitMask, bitMask);
+}
+
+// The row table ends at row 800; the 1024-row mode's lower rows take the same
+// 16-bit product the table would hold, so they wrap inside the segment as every
+// other offset of this driver does.
+uint16_t RowOffset(int32_t y) {
+  if (y >= 0 && y < RowOffsetCount) return RowOffsets[y];
+  return static_cast<uint16_t>(static_cast<uint32_t>(y) * BytesPerRow);
+}
+
+bool SetMode(uint8_t mode) {
+  hw::Registers r;
+  if (mode > 100) {
+    r.ax = 0x4F02;
+    r.bx = static_cast<uint16_t>(0x100 + (mode - 100));
+  } else {
+    r.ax = mode;  // AH 00h: set video mode
+  }
+  hw::VideoBios(r);
+  StandardSetup(0);
+  // Palette register c shows DAC entry c, the entry the palette unit sets;
+  // register 0 keeps the BIOS's value.
+  for (uint8_t i = 15; i >= 1; --i) {
+    hw::InPort(hw::InputStatus);  // the flip-flop back to index
+    hw::OutPort(hw::AttributePort, i);
+    hw::OutPort(hw::AttributePort, i);
+  }
+  hw::InPort(hw::InputStatus);
+  hw::OutPort(hw::AttributePort, 0x20);  // display on
+  return true;
+}
+
+namespace {
+void NoRunPos(int16_t, int16_t) {}
+void NoRun(uint16_t) {}
+uint8_t NoNext() { return 0; }
+void NoBank() {}
+}  // namespace
+
+void Install(ScreenOpsTable& ops) {
+  ops.SetMode = SetMode;
+  ops.Bar = Bar;
+  ops.ShadedTriangle = ShadedTriangle;
+  ops.FlatTriangle = FlatTriangle;
+  ops.Line = Line;
+  ops.HLine = HLine;
+  ops.VLine = VLine;
+  ops.Clear = Clear;
+  ops.PutPixel = PutPixel;
+  ops.GetPixel = GetPixel;
+  ops.OutText = OutText;
+  ops.OutChars = OutChars;
+  ops.DrawGlyph = DrawGlyph;
+  ops.PutBitmap = PutBitmap;
+  ops.CopyRect = CopyRect;
+  ops.PutImage = PutImage;
+  ops.GetImage = GetImage;
+  ops.SetRunPos = NoRunPos;
+  ops.WriteRun = NoRun;
+  ops.ReadNext = NoNext;
+  ops.SaveBank = NoBank;
+  ops.RestoreBank = NoBank;
+}
+
 }  // namespace planar

@@ -1,6 +1,60 @@
-// Placeholder until the HSV generator lands.
+// The HSV generator: four key colours per call from the six-sector HSV model,
+// the rest of palette entries 0 to 127 from ramps between them, as two bands
+// of one hue and of that hue moved on by an offset.
 #include "palette/hsv.h"
 
+#include "palette/palette.h"
+
 uint8_t LightOn;
-void BuildPalette(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
-void SetHsvEntry(uint8_t, double, double, double) {}
+
+namespace {
+constexpr uint8_t DarkValue = 30;
+constexpr uint8_t LightGrey = 64;  // one above the DAC's top: the ramps start just below white
+}  // namespace
+
+void BuildPalette(uint8_t first, uint8_t top, uint8_t hue, uint8_t saturation, uint8_t value,
+                  uint8_t offset) {
+  uint8_t middle = static_cast<uint8_t>(first + 35);
+  const uint8_t light = LightOn != 0 ? LightGrey : 0;
+  // Each pass writes its band's light colour after the ramps of the band before
+  // it, so band B's first entry replaces band A's bright end.
+  for (int band = 0; band < 2; ++band) {
+    SetHsvEntry(top, hue, saturation, value);
+    SetHsvEntry(middle, hue, saturation, DarkValue);
+    SetDacEntry(first, light, light, light);
+    RampPalette(first, middle);
+    RampPalette(middle, top);
+    first = static_cast<uint8_t>(first + top);
+    middle = static_cast<uint8_t>(middle + top);
+    top = static_cast<uint8_t>(top + top - 1);
+    hue = static_cast<uint8_t>(hue + offset);
+  }
+  SetDacEntry(0, 0, 0, 0);
+}
+
+void SetHsvEntry(uint8_t index, double h, double s, double v) {
+  // Hue, saturation and value are on a scale of 256, so value 255 gives at most
+  // 63 once scaled to the DAC's 64 steps.
+  h = h * 6;
+  s = s / 256;
+  v = v / 256;
+  double red = v, green = v, blue = v;
+  if (s != 0) {
+    h = h / 256;
+    const int sector = static_cast<int>(h);
+    const double f = h - sector;
+    const double p = v * (1 - s);
+    const double q = v * (1 - s * f);
+    const double t = v * (1 - s * (1 - f));
+    switch (sector) {
+      case 0: red = v, green = t, blue = p; break;
+      case 1: red = q, green = v, blue = p; break;
+      case 2: red = p, green = v, blue = t; break;
+      case 3: red = p, green = q, blue = v; break;
+      case 4: red = t, green = p, blue = v; break;
+      default: red = v, green = p, blue = q; break;
+    }
+  }
+  SetDacEntry(index, static_cast<uint8_t>(red * 64), static_cast<uint8_t>(green * 64),
+              static_cast<uint8_t>(blue * 64));
+}

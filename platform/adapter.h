@@ -28,7 +28,7 @@ void RenderPicture(uint32_t* out, size_t stride);
 
 // The DAC as it holds its entries: 256 x red, green, blue, six bits each.
 const uint8_t* DacEntries();
-// Grows by one whenever a DAC entry is written.
+// Grows whenever the DAC is written; front ends compare it to rebuild colour tables.
 uint32_t DacChanges();
 
 // Number of vertical retraces that have begun since PowerOn.

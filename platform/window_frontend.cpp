@@ -1,9 +1,338 @@
-// Placeholder until the SDL2 window lands.
+// The SDL2 window front end: shows the adapter's picture at every retrace, scaled
+// to 4:3 with crisp pixels, and turns window events into the codes of the BIOS
+// keyboard buffer. The only place besides its siblings that sees SDL.
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/adapter.h"
 #include "platform/frontend.h"
+#include "platform/keyboard.h"
 
 namespace frontend {
-bool OpenWindow(const char*, std::string& error) {
-  error = "no window front end";
-  return false;
+namespace {
+
+constexpr int DefaultWidth = 960;
+constexpr int DefaultHeight = 720;
+constexpr uint32_t EventWaitMs = 100;
+
+SDL_Window* Window = nullptr;
+SDL_Renderer* Renderer = nullptr;
+SDL_Texture* Texture = nullptr;
+uint16_t TextureWidth = 0;
+uint16_t TextureHeight = 0;
+bool PictureShown = false;  // the texture holds a picture, not text mode's black
+// The window surface path: the picture at its own size, and the source column of
+// every output column.
+std::vector<uint32_t> Picture;
+std::vector<uint16_t> Columns;
+// A keypad key is taken at its key-down, so the text event that Num Lock adds for
+// it must not deliver the same character a second time.
+char KeypadText = 0;
+
+// Character codes of the keypad, whatever Num Lock says.
+char KeypadCharacter(SDL_Scancode scancode) {
+  switch (scancode) {
+    case SDL_SCANCODE_KP_0: return '0';
+    case SDL_SCANCODE_KP_1: return '1';
+    case SDL_SCANCODE_KP_2: return '2';
+    case SDL_SCANCODE_KP_3: return '3';
+    case SDL_SCANCODE_KP_4: return '4';
+    case SDL_SCANCODE_KP_5: return '5';
+    case SDL_SCANCODE_KP_6: return '6';
+    case SDL_SCANCODE_KP_7: return '7';
+    case SDL_SCANCODE_KP_8: return '8';
+    case SDL_SCANCODE_KP_9: return '9';
+    case SDL_SCANCODE_KP_PERIOD: return '.';
+    case SDL_SCANCODE_KP_DIVIDE: return '/';
+    case SDL_SCANCODE_KP_MULTIPLY: return '*';
+    case SDL_SCANCODE_KP_MINUS: return '-';
+    case SDL_SCANCODE_KP_PLUS: return '+';
+    default: return 0;
+  }
 }
+
+// Keys whose character is a control code; SDL sends no text event for them.
+uint8_t ControlCode(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_TAB: return KeyTab;
+    case SDLK_ESCAPE: return KeyEscape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyEnter;
+    case SDLK_BACKSPACE: return 8;
+    default: return 0;
+  }
+}
+
+// BIOS scan codes of the keys that have no character.
+uint8_t ScanCode(SDL_Keycode key) {
+  if (key >= SDLK_F1 && key <= SDLK_F10) return static_cast<uint8_t>(ScanF1 + (key - SDLK_F1));
+  switch (key) {
+    case SDLK_UP: return ScanUp;
+    case SDLK_DOWN: return ScanDown;
+    case SDLK_LEFT: return ScanLeft;
+    case SDLK_RIGHT: return ScanRight;
+    case SDLK_HOME: return 71;
+    case SDLK_END: return 79;
+    case SDLK_PAGEUP: return 73;
+    case SDLK_PAGEDOWN: return 81;
+    case SDLK_INSERT: return 82;
+    case SDLK_DELETE: return 83;
+    default: return 0;
+  }
+}
+
+void ToggleFullScreen() {
+  bool full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void KeyDown(const SDL_KeyboardEvent& event) {
+  KeypadText = 0;
+  SDL_Keycode key = event.keysym.sym;
+  if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (event.keysym.mod & KMOD_ALT)) {
+    if (!event.repeat) ToggleFullScreen();
+    return;
+  }
+  if (char c = KeypadCharacter(event.keysym.scancode)) {
+    PushKey(static_cast<uint8_t>(c));
+    KeypadText = c;
+  } else if (uint8_t code = ControlCode(key)) {
+    PushKey(code);
+  } else if (uint8_t scan = ScanCode(key)) {
+    PushExtendedKey(scan);
+  }
+}
+
+// Printable ASCII only: the buffer holds one byte per character, and the rest of
+// UTF-8 has no code the demo knows.
+void TextInput(const char* text) {
+  for (const char* p = text; *p != 0; ++p) {
+    if (*p == KeypadText) {
+      KeypadText = 0;
+    } else if (*p >= ' ' && *p <= '~') {
+      PushKey(static_cast<uint8_t>(*p));
+    }
+  }
+}
+
+// The 4:3 rectangle, as large as fits, centred in an output of w x h pixels.
+SDL_Rect PictureRect(int w, int h) {
+  SDL_Rect r = {0, 0, w, h};
+  if (int64_t{w} * 3 > int64_t{h} * 4) {
+    r.w = static_cast<int>(int64_t{h} * 4 / 3);
+    r.x = (w - r.w) / 2;
+  } else {
+    r.h = static_cast<int>(int64_t{w} * 3 / 4);
+    r.y = (h - r.h) / 2;
+  }
+  return r;
+}
+
+// Puts the last picture on the screen again, letterboxed in black.
+void Show() {
+  if (Renderer == nullptr) {
+    SDL_UpdateWindowSurface(Window);
+    return;
+  }
+  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+  SDL_RenderClear(Renderer);
+  if (PictureShown) {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(Renderer, &w, &h);
+    SDL_Rect rect = PictureRect(w, h);
+    SDL_RenderCopy(Renderer, Texture, nullptr, &rect);
+  }
+  SDL_RenderPresent(Renderer);
+}
+
+void Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN: KeyDown(event.key); break;
+    case SDL_TEXTINPUT: TextInput(event.text.text); break;
+    // Closing the window asks for an orderly end, as Escape does. SDL_QUIT alone,
+    // since the window's own close event comes with it.
+    case SDL_QUIT: PushKey(KeyEscape); break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) Show();
+      break;
+    default: break;
+  }
+}
+
+void WindowPump() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) Handle(event);
+}
+
+bool WindowWaitForEvent() {
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, EventWaitMs)) Handle(event);
+  return true;
+}
+
+bool FitTexture(uint16_t width, uint16_t height) {
+  if (Texture != nullptr && width == TextureWidth && height == TextureHeight) return true;
+  if (Texture != nullptr) SDL_DestroyTexture(Texture);
+  Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                              width, height);
+  TextureWidth = Texture != nullptr ? width : 0;
+  TextureHeight = Texture != nullptr ? height : 0;
+  if (Texture == nullptr) return false;
+  SDL_SetTextureScaleMode(Texture, SDL_ScaleModeNearest);
+  return true;
+}
+
+void PresentTexture(uint16_t width, uint16_t height) {
+  PictureShown = false;
+  if (width > 0 && height > 0 && FitTexture(width, height)) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(Texture, nullptr, &pixels, &pitch) == 0) {
+      adapter::RenderPicture(static_cast<uint32_t*>(pixels), static_cast<size_t>(pitch) / 4);
+      SDL_UnlockTexture(Texture);
+      PictureShown = true;
+    }
+  }
+  Show();
+}
+
+// Nearest scaling of Picture (width x height) into rect of the surface: each
+// output row or column takes the source pixel under its centre, and a row that
+// repeats the one above it is copied whole.
+void Scale(SDL_Surface* surface, const SDL_Rect& rect, uint16_t width, uint16_t height) {
+  Columns.resize(static_cast<size_t>(rect.w));
+  for (int32_t x = 0; x < rect.w; ++x) Columns[x] = static_cast<uint16_t>((2 * x + 1) * width / (2 * rect.w));
+  uint8_t* out = static_cast<uint8_t*>(surface->pixels) + rect.y * surface->pitch + rect.x * 4;
+  const size_t rowBytes = static_cast<size_t>(rect.w) * 4;
+  int32_t last = -1;
+  for (int32_t y = 0; y < rect.h; ++y, out += surface->pitch) {
+    const int32_t source = (2 * y + 1) * height / (2 * rect.h);
+    if (source == last) {
+      std::memcpy(out, out - surface->pitch, rowBytes);
+      continue;
+    }
+    const uint32_t* in = Picture.data() + static_cast<size_t>(source) * width;
+    uint32_t* pixel = reinterpret_cast<uint32_t*>(out);
+    for (int32_t x = 0; x < rect.w; ++x) pixel[x] = in[Columns[x]];
+    last = source;
+  }
+}
+
+void PresentSurface(uint16_t width, uint16_t height) {
+  SDL_Surface* surface = SDL_GetWindowSurface(Window);
+  if (surface == nullptr) return;
+  const SDL_Rect rect = PictureRect(surface->w, surface->h);
+  if (width == 0 || height == 0 || rect.w == 0 || rect.h == 0) {
+    SDL_FillRect(surface, nullptr, 0);
+  } else {
+    const SDL_Rect bars[4] = {
+        {0, 0, surface->w, rect.y},
+        {0, rect.y + rect.h, surface->w, surface->h - rect.y - rect.h},
+        {0, rect.y, rect.x, rect.h},
+        {rect.x + rect.w, rect.y, surface->w - rect.x - rect.w, rect.h},
+    };
+    SDL_FillRects(surface, bars, 4, 0);
+    Picture.resize(size_t{width} * height);
+    adapter::RenderPicture(Picture.data(), width);
+    if (SDL_LockSurface(surface) == 0) {
+      Scale(surface, rect, width, height);
+      SDL_UnlockSurface(surface);
+    }
+  }
+  SDL_UpdateWindowSurface(Window);
+}
+
+void WindowPresent() {
+  const bool text = adapter::InTextMode();
+  const uint16_t width = text ? 0 : adapter::PictureWidth();
+  const uint16_t height = text ? 0 : adapter::PictureHeight();
+  if (Renderer != nullptr) {
+    PresentTexture(width, height);
+  } else {
+    PresentSurface(width, height);
+  }
+  WindowPump();
+}
+
+// Mesa's llvmpipe and softpipe draw on the processor, at many times the cost of
+// the window surface path.
+bool DrawsOnProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) {
+    return true;
+  }
+  if (SDL_GL_GetCurrentContext() == nullptr) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int GlRenderer = 0x1F01;
+  const char* name = getString ? reinterpret_cast<const char*>(getString(GlRenderer)) : nullptr;
+  return name == nullptr || std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
+         std::strstr(name, "Software");
+}
+
+// A graphics processor scales the texture; without one, the picture goes
+// straight into the window's own 32-bit surface; failing that, SDL's software
+// renderer converts.
+bool ChooseOutput() {
+  Renderer = SDL_CreateRenderer(Window, -1, 0);
+  if (Renderer != nullptr && !DrawsOnProcessor(Renderer)) return true;
+  if (Renderer != nullptr) SDL_DestroyRenderer(Renderer);
+  Renderer = nullptr;
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Surface* surface = SDL_GetWindowSurface(Window);
+  if (surface != nullptr && (surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                             surface->format->format == SDL_PIXELFORMAT_ARGB8888)) {
+    return true;
+  }
+  Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+  return Renderer != nullptr;
+}
+
+void DestroyWindow() {
+  if (Texture != nullptr) SDL_DestroyTexture(Texture);
+  if (Renderer != nullptr) SDL_DestroyRenderer(Renderer);
+  if (Window != nullptr) SDL_DestroyWindow(Window);
+  Texture = nullptr;
+  Renderer = nullptr;
+  Window = nullptr;
+  TextureWidth = 0;
+  TextureHeight = 0;
+  PictureShown = false;
+  KeypadText = 0;
+  Picture = {};
+  Columns = {};
+  SDL_Quit();
+}
+
+}  // namespace
+
+bool OpenWindow(const char* title, std::string& error) {
+  Shutdown();  // a window open before shares this module's state; close it first
+  // SIGINT and SIGTERM belong to the program's own handlers, which stop the frame
+  // loop after its pass; SDL's would turn them into a quit event.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a display: ") + SDL_GetError();
+    SDL_Quit();
+    return false;
+  }
+  Window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DefaultWidth,
+                            DefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // No vertical sync: the adapter's retrace clock sets the pace, not the monitor.
+  if (Window == nullptr || !ChooseOutput()) {
+    error = std::string("cannot open a display: ") + SDL_GetError();
+    DestroyWindow();
+    return false;
+  }
+  SDL_StartTextInput();
+  Install({WindowPump, WindowWaitForEvent, WindowPresent, DestroyWindow});
+  adapter::PowerOn(adapter::Clock::Real);
+  return true;
+}
+
 }  // namespace frontend

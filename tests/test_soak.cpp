@@ -55,8 +55,14 @@ void ExpectInvariants(uint32_t pass) {
   ASSERT_GE(HueOffset, 1);
   ASSERT_LE(WaveShift, 9);
   ASSERT_LE(DrawMode, 3);
-  ASSERT_TRUE(TubePhase <= RingSpacing || TubePhase == 0)
-      << "TubePhase " << TubePhase << " RingSpacing " << RingSpacing;
+}
+
+// The phase is held to the spacing by UpdateTube; a key handled later in the
+// pass may shrink the spacing until the next update, so this is checked when
+// the frame is shown, before the key.
+bool PhaseOutOfStep = false;
+void CheckPhase(uint32_t) {
+  if (!(TubePhase <= RingSpacing || TubePhase == 0)) PhaseOutOfStep = true;
 }
 
 TEST(Soak, RandomKeysKeepEveryParameterInItsLimitsAndTheHeapFlat) {
@@ -68,6 +74,7 @@ TEST(Soak, RandomKeysKeepEveryParameterInItsLimitsAndTheHeapFlat) {
   const std::vector<Key> pool = KeyPool();
   std::mt19937 random(19950101);
   const uint32_t passes = SoakPasses();
+  const DemoHooks hooks = {CheckPhase, nullptr};
   uint32_t heapAfterWarmUp = 0;
   for (uint32_t pass = 1; pass <= passes; ++pass) {
     if (KeysWaiting() == 0 && random() % 4 != 0) {
@@ -78,10 +85,14 @@ TEST(Soak, RandomKeysKeepEveryParameterInItsLimitsAndTheHeapFlat) {
         PushKey(key.code);
       }
     }
-    ASSERT_TRUE(RunPass()) << "the demo stopped at pass " << pass;
+    ASSERT_TRUE(RunPass(&hooks)) << "the demo stopped at pass " << pass;
+    ASSERT_FALSE(PhaseOutOfStep) << "TubePhase " << TubePhase << " RingSpacing " << RingSpacing
+                                 << " at pass " << pass;
     ExpectInvariants(pass);
     if (pass == 1000) heapAfterWarmUp = HeapInUse();
-    if (pass > 1000) ASSERT_EQ(HeapInUse(), heapAfterWarmUp) << "pass " << pass;
+    if (pass > 1000) {
+      ASSERT_EQ(HeapInUse(), heapAfterWarmUp) << "pass " << pass;
+    }
     if (::testing::Test::HasFatalFailure()) break;
   }
   StopDemo();

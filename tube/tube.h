@@ -9,9 +9,9 @@ struct RingPoint {
   int16_t Y;
 };
 
-inline constexpr int RingTotal = 21;       // ring 0 the far end, ring 20 the near end
+inline constexpr int RingTotal = 21;  // ring 0 the far end, ring 20 the near end
 inline constexpr int MaxRingPoints = 44;
-inline constexpr int TableSteps = 512;     // one turn
+inline constexpr int TableSteps = 512;  // one turn
 
 // Parameters.
 extern uint8_t FollowTube;
@@ -36,6 +36,7 @@ extern int16_t TubeCentreX;
 extern int16_t TubeCentreY;
 extern int32_t SinTable[TableSteps + 1];
 extern int32_t CosTable[TableSteps + 1];
+// Point p of ring r at r * RingCount + p; RingCount stays within 3 to 44.
 extern RingPoint RingPoints[RingTotal * MaxRingPoints];
 
 void InitTube(int16_t front, int16_t back);

@@ -1,0 +1,200 @@
+// The 256-colour routines, one byte per pixel, written once for any Target: the
+// linear screen driver runs them on ScreenTarget (TargetBase, Viewport, PageSize,
+// RunPos) and the kind-2 image routines on ImageTarget. Pixel (x, y) is the byte
+// at Base + y * BytesPerRow + x; drawing clips to the target's Clip, and every
+// access that does not clip (GetPixel, the runs) stays inside its Size bytes.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "drivers/raster.h"
+#include "graphics/graphics.h"
+#include "graphics/image.h"
+
+namespace chunky {
+
+// The byte loops behind the routines (chunky.cpp).
+// count pixels from p, pixel k in bits 8 to 15 of value + k * step.
+void ShadeSpan(uint8_t* p, int32_t count, uint32_t value, uint32_t step);
+// d := (s & mask) + (d & mask), at most 63, plus d's top two bits, for n bytes.
+void AddRow(uint8_t* d, const uint8_t* s, uint32_t n, uint8_t mask);
+// GetImage of every 256-colour target: a new blank kind-2 image; x and y unused.
+Image* NewBlankImage(int16_t x, int16_t y, uint16_t width, uint16_t height);
+
+template <Target& T>
+inline int32_t OffsetOf(int32_t x, int32_t y) {
+  return y * static_cast<int32_t>(T.BytesPerRow) + x;
+}
+
+template <Target& T>
+void Clear() {
+  // Word stores in the classic driver: a block of odd size keeps its last byte.
+  if (T.Size >= 2) std::memset(T.Base, FillColor, T.Size & ~1u);
+}
+
+template <Target& T>
+void PutPixel(int16_t x, int16_t y) {
+  const Rect& c = T.Clip;
+  if (x < c.X1 || x > c.X2 || y < c.Y1 || y > c.Y2) return;
+  T.Base[OffsetOf<T>(x, y)] = DrawColor;
+}
+
+// No clipping: callers keep (x, y) inside the target. A position outside the
+// pixel block reads 0.
+template <Target& T>
+uint8_t GetPixel(int16_t x, int16_t y) {
+  int64_t o = static_cast<int64_t>(y) * T.BytesPerRow + x;
+  return o >= 0 && o < T.Size ? T.Base[o] : 0;
+}
+
+template <Target& T>
+void HLine(int16_t x1, int16_t x2, int16_t y) {
+  int16_t y2 = y;
+  if (!raster::ClipBar(T.Clip, x1, y, x2, y2)) return;
+  std::memset(T.Base + OffsetOf<T>(x1, y), DrawColor, static_cast<size_t>(x2 - x1 + 1));
+}
+
+template <Target& T>
+void VLine(int16_t x, int16_t y1, int16_t y2) {
+  int16_t x2 = x;
+  if (!raster::ClipBar(T.Clip, x, y1, x2, y2)) return;
+  uint8_t* p = T.Base + OffsetOf<T>(x, y1);
+  for (int32_t n = y2 - y1 + 1; n > 0; --n, p += T.BytesPerRow) *p = DrawColor;
+}
+
+template <Target& T>
+void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  if (!raster::ClipBar(T.Clip, x1, y1, x2, y2)) return;
+  uint8_t* p = T.Base + OffsetOf<T>(x1, y1);
+  size_t width = static_cast<size_t>(x2 - x1 + 1);
+  for (int32_t n = y2 - y1 + 1; n > 0; --n, p += T.BytesPerRow) std::memset(p, FillColor, width);
+}
+
+template <Target& T>
+void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  // Straight lines go to HLine and VLine unclipped: they clip themselves.
+  if (x1 == x2) return VLine<T>(x1, y1, y2);
+  if (y1 == y2) return HLine<T>(x1, x2, y1);
+  if (!raster::ClipLine(T.Clip, x1, y1, x2, y2)) return;
+  raster::LineSteps s = raster::PlanLine(x1, y1, x2, y2);
+  int32_t row = static_cast<int32_t>(T.BytesPerRow);
+  int32_t major = s.XMajor ? 1 : row;
+  int32_t minor = s.XMajor ? s.MinorStep * row : s.MinorStep;
+  uint8_t* base = T.Base;
+  uint8_t color = DrawColor;
+  raster::WalkLine(s, OffsetOf<T>(s.X, s.Y), major, minor, [=](int32_t o) { base[o] = color; });
+}
+
+template <Target& T>
+void FlatTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3) {
+  uint8_t* row = nullptr;
+  uint8_t color = FillColor;
+  raster::WalkFlatTriangle<6>(T.Clip, x1, y1, x2, y2, x3, y3,
+                              [&](int32_t y, int32_t left, int32_t right) {
+                                // The walk visits consecutive rows: one addition a row.
+                                row = row ? row + T.BytesPerRow : T.Base + OffsetOf<T>(0, y);
+                                if (left <= right) {
+                                  std::memset(row + left, color, static_cast<size_t>(right - left + 1));
+                                }
+                              });
+}
+
+template <Target& T>
+void ShadedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
+                    uint16_t c1, uint16_t c2, uint16_t c3) {
+  uint8_t* row = nullptr;
+  raster::WalkShadedTriangle<6>(
+      T.Clip, x1, y1, x2, y2, x3, y3, c1, c2, c3,
+      [&](int32_t y, int32_t left, int32_t count, uint32_t value, uint32_t step) {
+        row = row ? row + T.BytesPerRow : T.Base + OffsetOf<T>(0, y);
+        if (count > 0) ShadeSpan(row + left, count, value, step);
+      });
+}
+
+// Transparent: clear bits of the glyph leave the pixel as it was.
+template <Target& T>
+void DrawGlyph(int16_t x, int16_t y, const uint8_t* rows, uint8_t height) {
+  raster::GlyphClip g;
+  if (!raster::ClipGlyph(T.Clip, x, y, height, g)) return;
+  uint8_t* base = T.Base;
+  int32_t o = OffsetOf<T>(x, y + g.FirstRow);
+  for (int32_t r = g.FirstRow; r <= g.LastRow; ++r, o += static_cast<int32_t>(T.BytesPerRow)) {
+    uint8_t bits = rows[r] & g.Mask;
+    for (int32_t c = 0; bits != 0; ++c, bits = static_cast<uint8_t>(bits << 1)) {
+      if (bits & 0x80) base[o + c] = DrawColor;
+    }
+  }
+}
+
+template <Target& T>
+void OutChars(int16_t x, int16_t y, const uint8_t* codes, uint8_t count) {
+  for (uint8_t i = 0; i < count; ++i) {
+    uint8_t code = codes[i];
+    DrawGlyph<T>(x, y, &Font.Glyphs[16 * code], 16);
+    uint8_t advance = Font.Proportional == 1 ? Font.Widths[code] : 8;
+    x = static_cast<int16_t>(static_cast<uint16_t>(x) + advance);
+  }
+}
+
+template <Target& T>
+void OutText(int16_t x, int16_t y, std::string_view s) {
+  auto count = static_cast<uint8_t>(std::min<size_t>(s.size(), 255));
+  OutChars<T>(x, y, reinterpret_cast<const uint8_t*>(s.data()), count);
+}
+
+// The visible rows of a kind-2 image placed at (x, y): row(target, source, n) for
+// each, the source advancing by the image's Width, the target by BytesPerRow.
+template <Target& T, class Row>
+void ForImageRows(int16_t x, int16_t y, const Image& image, Row row) {
+  raster::ImageClip c;
+  if (!raster::ClipImage(T.Clip, x, y, image.Width, image.Height, c)) return;
+  const uint8_t* source = image.Data[0] + c.SourceOffset;
+  uint8_t* target = T.Base + OffsetOf<T>(c.X, c.Y);
+  for (uint16_t n = c.Height; n > 0; --n, source += image.Width, target += T.BytesPerRow) {
+    row(target, source, c.Width);
+  }
+}
+
+// Every pixel is copied, colour 0 included. Only kind-2 images are drawn.
+template <Target& T>
+void PutImage(int16_t x, int16_t y, Image* image) {
+  if (image == nullptr || image->Kind != ImageChunky) return;
+  ForImageRows<T>(x, y, *image, [](uint8_t* d, const uint8_t* s, uint16_t n) {
+    std::memmove(d, s, n);  // an image may be put onto its own pixels
+  });
+}
+
+template <Target& T>
+void AddImage(int16_t x, int16_t y, uint8_t mask, const Image* image) {
+  if (image == nullptr) return;
+  ForImageRows<T>(x, y, *image,
+                  [mask](uint8_t* d, const uint8_t* s, uint16_t n) { AddRow(d, s, n, mask); });
+}
+
+template <Target& T>
+void SetRunPos(int16_t x, int16_t y) {
+  T.RunPos = static_cast<uint32_t>(static_cast<int64_t>(y) * T.BytesPerRow + x);
+}
+
+// A run passes from one row into the next. RunPos is read as a signed position,
+// so a run may start left of the block; only its bytes inside the block are
+// written.
+template <Target& T>
+void WriteRun(uint16_t n) {
+  int64_t start = static_cast<int32_t>(T.RunPos);
+  int64_t from = std::max<int64_t>(start, 0), to = std::min<int64_t>(start + n, T.Size);
+  if (from < to) std::memset(T.Base + from, DrawColor, static_cast<size_t>(to - from));
+  T.RunPos += n;
+}
+
+template <Target& T>
+uint8_t ReadNext() {
+  int64_t o = static_cast<int32_t>(T.RunPos);
+  ++T.RunPos;
+  return o >= 0 && o < T.Size ? T.Base[o] : 0;
+}
+
+}  // namespace chunky

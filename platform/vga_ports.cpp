@@ -1,0 +1,41 @@
+// The adapter's I/O ports, each handed to the unit that decodes it. Ports
+// without a unit read FFh, as an empty bus does, and ignore writes.
+#include "platform/vga.h"
+
+namespace hw {
+
+uint8_t InPort(uint16_t port) {
+  using namespace vga;
+  switch (port) {
+    case AttributePort:
+    case AttributeRead: return AttributeIn(port);
+    case SequencerIndex:
+    case SequencerData: return SequencerIn(port);
+    case DacReadIndex:
+    case DacWriteIndex:
+    case DacData: return DacIn(port);
+    case GraphicsIndex:
+    case GraphicsData: return GraphicsIn(port);
+    case InputStatus:
+      ResetAttributeFlipFlop();  // a status read sets 3C0h back to index
+      return StatusIn();
+    default: return 0xFF;
+  }
+}
+
+void OutPort(uint16_t port, uint8_t value) {
+  using namespace vga;
+  switch (port) {
+    case AttributePort: AttributeOut(value); break;
+    case SequencerIndex:
+    case SequencerData: SequencerOut(port, value); break;
+    case DacReadIndex:
+    case DacWriteIndex:
+    case DacData: DacOut(port, value); break;
+    case GraphicsIndex:
+    case GraphicsData: GraphicsOut(port, value); break;
+    default: break;
+  }
+}
+
+}  // namespace hw

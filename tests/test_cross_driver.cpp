@@ -1,0 +1,153 @@
+// The drivers agree: one script of pixels, lines, spans, bars and triangles in
+// colours below 16 gives the same picture on the planar and the banked 640 x 480
+// screens, and on the planar, the linear and a kind-2 image 320 x 200 target.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "drivers/vesa.h"
+#include "graphics/graphics.h"
+#include "graphics/hardware.h"
+#include "graphics/image.h"
+#include "platform/adapter.h"
+#include "platform/frontend.h"
+
+namespace {
+
+// Every call clips at some edge, or sits just inside one, or crosses the end of
+// a 64 KB bank in the 640-wide modes (row 102 at column 256, row 204 at 512).
+template <class Ops>
+void DrawScript(const Ops& ops, int16_t w, int16_t h) {
+  int step = 0;
+  auto color = [&step] {
+    uint8_t c = static_cast<uint8_t>(step++ % 15 + 1);
+    DrawColor = FillColor = c;
+  };
+  auto at = [](int v) { return static_cast<int16_t>(v); };
+  int cx = w / 2, cy = h / 2;
+
+  for (auto [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}, {-1, 5}, {w, 5},
+                      {5, -1}, {5, h}, {cx, cy}, {255, 102}, {256, 102}}) {
+    color();
+    ops.PutPixel(at(x), at(y));
+  }
+
+  // A fan of lines at many slopes from inside to far outside every edge, and
+  // some that lie wholly outside.
+  const int ends[][2] = {{0, -3},  {1, -3},  {2, -3},  {3, -3},  {3, -2},  {3, -1}, {3, 0},
+                         {3, 1},   {3, 2},   {3, 3},   {2, 3},   {1, 3},   {0, 3},  {-1, 3},
+                         {-2, 3},  {-3, 3},  {-3, 2},  {-3, 1},  {-3, 0},  {-3, -1}, {-3, -2},
+                         {-3, -3}, {-2, -3}, {-1, -3}, {7, -1},  {-7, 1},  {1, 7},  {-1, -7}};
+  for (const auto& e : ends) {
+    color();
+    ops.Line(at(cx + e[0] * 13), at(cy + e[1] * 11), at(cx + e[0] * w / 2), at(cy + e[1] * h / 2));
+  }
+  for (auto [x1, y1, x2, y2] : {std::tuple{-10, -10, -1, h + 10}, {w, 0, w + 50, h},
+                                {-50, h + 5, w + 50, h + 1}, {-2000, -1500, 2000, 1499},
+                                {0, 0, w - 1, h - 1}, {w - 1, 0, 0, h - 1}, {250, 100, 262, 106},
+                                {262, 99, 250, 105}, {10, 1, 11, 0}}) {
+    color();
+    ops.Line(at(x1), at(y1), at(x2), at(y2));
+  }
+
+  for (auto [x1, x2, y] : {std::tuple{-5, w + 5, 3}, {w - 1, 0, h - 1}, {10, 10, 10},
+                           {20, 5, 12}, {0, 639, 102}, {300, 200, 101}, {w, w + 9, 20},
+                           {3, 4, h}, {7, 8, 14}}) {
+    color();
+    ops.HLine(at(x1), at(x2), at(y));
+  }
+  for (auto [x, y1, y2] : {std::tuple{0, -5, h + 5}, {w - 1, h - 1, 0}, {17, 40, 40},
+                           {256, 90, 110}, {255, 110, 90}, {-1, 0, 10}, {w, 0, 10}}) {
+    color();
+    ops.VLine(at(x), at(y1), at(y2));
+  }
+  for (auto [x1, y1, x2, y2] : {std::tuple{5, 5, 5, 5}, {7, 30, 7, 40}, {30, 20, 3, 44},
+                                {w - 20, h - 15, w + 30, h + 30}, {-30, -30, 12, 9},
+                                {240, 95, 300, 110}, {w, 0, w + 5, 5}, {100, 60, 164, 61}}) {
+    color();
+    ops.Bar(at(x1), at(y1), at(x2), at(y2));
+  }
+
+  for (auto [x1, y1, x2, y2, x3, y3] :
+       {std::tuple{0, 0, 10, 10, 0, 10}, {10, 10, 0, 10, 0, 0}, {5, 7, 50, 7, 90, 7},
+        {100, -50, 0, 100, 200, 100}, {0, 0, w - 1, 100, 0, h - 1}, {-40, 20, 60, 50, 10, 90},
+        {w + 40, 60, w - 60, 20, w - 10, 110}, {cx, h - 30, cx + 90, h + 40, cx - 70, h + 10},
+        {200, 90, 320, 115, 240, 130}, {50, 150, 52, 151, 49, 160}}) {
+    color();
+    ops.FlatTriangle(at(x1), at(y1), at(x2), at(y2), at(x3), at(y3));
+  }
+}
+
+// The screen as palette indices through the adapter: DAC entry i gets a colour
+// of its own, seen through the attribute palette in 16-colour modes.
+std::vector<uint8_t> ScreenPicture() {
+  hw::OutPort(hw::DacWriteIndex, 0);
+  for (int i = 0; i < 256; ++i) {
+    hw::OutPort(hw::DacData, static_cast<uint8_t>(i & 63));
+    hw::OutPort(hw::DacData, static_cast<uint8_t>(i >> 6));
+    hw::OutPort(hw::DacData, 0);
+  }
+  size_t w = adapter::PictureWidth(), h = adapter::PictureHeight();
+  std::vector<uint32_t> rgb(w * h);
+  adapter::RenderPicture(rgb.data(), w);
+  std::vector<uint8_t> pixels;
+  for (uint32_t c : rgb) pixels.push_back(static_cast<uint8_t>((c >> 18 & 63) | (c >> 10 & 63) << 6));
+  return pixels;
+}
+
+std::vector<uint8_t> DrawOnScreen(int row) {
+  ResetGraphics();
+  vesa::ResetVesa();
+  frontend::OpenHeadless();
+  EXPECT_TRUE(InitGraphics(ModeRow(row)));
+  const ModeEntry& m = ModeRow(row);
+  EXPECT_EQ(adapter::PictureWidth(), m.Width) << "row " << row;
+  DrawScript(ScreenOps, static_cast<int16_t>(m.Width), static_cast<int16_t>(m.Height));
+  std::vector<uint8_t> p = ScreenPicture();
+  frontend::Shutdown();
+  return p;
+}
+
+std::vector<uint8_t> DrawOnImage() {
+  ResetGraphics();
+  Image* image = NewImage(320, 200, 8, ImageChunky);
+  EXPECT_NE(image, nullptr);
+  SetImageTarget(*image);
+  DrawScript(ImageOps, 320, 200);
+  std::vector<uint8_t> p(image->Data[0], image->Data[0] + image->PlaneSize);
+  FreeImage(image);
+  return p;
+}
+
+void ExpectSame(const std::vector<uint8_t>& want, const std::vector<uint8_t>& got, int width,
+                const std::string& what) {
+  ASSERT_EQ(want.size(), got.size()) << what;
+  int misses = 0;
+  size_t inked = 0;
+  for (size_t i = 0; i < want.size(); ++i) {
+    inked += want[i] != 0;
+    if (want[i] != got[i] && ++misses <= 8) {
+      ADD_FAILURE() << what << ": pixel (" << i % width << ", " << i / width << ") is "
+                    << int{got[i]} << ", expected " << int{want[i]};
+    }
+  }
+  EXPECT_EQ(misses, 0) << what;
+  EXPECT_GT(inked, want.size() / 10) << what << ": the script drew little";
+}
+
+TEST(CrossDriver, Planar640x480AndBanked640x480Agree) {
+  std::vector<uint8_t> planar = DrawOnScreen(4);
+  std::vector<uint8_t> banked = DrawOnScreen(10);
+  ExpectSame(planar, banked, 640, "banked (row 10) against planar (row 4)");
+}
+
+TEST(CrossDriver, Planar320x200LinearAndImageAgree) {
+  std::vector<uint8_t> linear = DrawOnScreen(8);
+  std::vector<uint8_t> planar = DrawOnScreen(1);
+  std::vector<uint8_t> image = DrawOnImage();
+  ExpectSame(linear, planar, 320, "planar (row 1) against linear (row 8)");
+  ExpectSame(linear, image, 320, "kind-2 image against linear (row 8)");
+}
+
+}  // namespace
