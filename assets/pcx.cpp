@@ -70,7 +70,14 @@ void DecodePixels(ByteReader& reader, const Image& image, bool remap) {
   const int32_t line = PcxHeader.BytesPerLine;
   const int32_t width = image.Width;
   const auto colour = [remap](uint8_t v) { return remap ? RemapTable[v] : v; };
+  // The routines are taken once: nothing the loop calls changes the table. A
+  // run is one span where the image kind draws spans (256-colour images); the
+  // span sets exactly the pixels that as many PutPixel calls would.
+  void (*const put)(int16_t, int16_t) = ImageOps.PutPixel;
+  void (*const span)(int16_t, int16_t, int16_t) =
+      image.Kind == ImageChunky ? ImageOps.HLine : nullptr;
   for (int32_t y = 0; y < image.Height; ++y) {
+    const auto row = static_cast<int16_t>(y);
     // A run may overshoot the line; the row still ends there and the surplus
     // lands beyond the line, where the image is wider than the line.
     for (int32_t x = 0; x < line;) {
@@ -79,9 +86,7 @@ void DecodePixels(ByteReader& reader, const Image& image, bool remap) {
         // colour 0, set here without reading what is known to be there.
         DrawColor = colour(0);
         for (; y < image.Height; ++y, x = 0) {
-          for (; x < line && x < width; ++x) {
-            ImageOps.PutPixel(static_cast<int16_t>(x), static_cast<int16_t>(y));
-          }
+          for (; x < line && x < width; ++x) put(static_cast<int16_t>(x), static_cast<int16_t>(y));
         }
         return;
       }
@@ -92,9 +97,14 @@ void DecodePixels(ByteReader& reader, const Image& image, bool remap) {
         b = ReadByte(reader);
       }
       DrawColor = colour(b);
-      for (int32_t end = x + count; x < end; ++x) {
-        if (x < width) ImageOps.PutPixel(static_cast<int16_t>(x), static_cast<int16_t>(y));
+      // Pixels beyond the image are dropped by the routine; they are not sent.
+      const int32_t end = x + count < width ? x + count : width;
+      if (span != nullptr && end - x > 1) {
+        span(static_cast<int16_t>(x), static_cast<int16_t>(end - 1), row);
+      } else {
+        for (int32_t i = x; i < end; ++i) put(static_cast<int16_t>(i), row);
       }
+      x += count;
     }
   }
 }

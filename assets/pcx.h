@@ -13,7 +13,7 @@ struct PcxHeaderRecord {
   uint8_t Encoding;
   uint8_t BitsPerPixel;
   uint16_t Xmin, Ymin, Xmax, Ymax;
-  uint8_t Rest1[53];      // resolutions, 16-colour palette, reserved
+  uint8_t Rest1[53];  // resolutions, 16-colour palette, reserved
   uint8_t Planes;
   int16_t BytesPerLine;
   uint8_t Rest2[60];

@@ -23,22 +23,17 @@ void OpenReader(std::string_view name, ByteReader& reader) {
   reader.AtEnd = 0;
 }
 
-uint8_t ReadByte(ByteReader& reader) {
+uint8_t ReadByteRefilling(ByteReader& reader) {
   // Without a buffer (an empty file, or a heap with nothing left) there is
   // nowhere to read into, so the file is as good as ended.
   if (reader.Remaining <= 0 || reader.AtEnd || reader.BufSize == 0) {
     reader.AtEnd = 1;
     return 0;
   }
-  if (reader.BufPos == reader.BufLen) {
-    reader.BufLen = static_cast<uint16_t>(MinLong(reader.Remaining, reader.BufSize));
-    FileRead(reader.File, reader.Buffer, reader.BufLen);
-    reader.BufPos = 1;
-    reader.Cursor = reader.Buffer;
-  } else {
-    ++reader.BufPos;
-    ++reader.Cursor;
-  }
+  reader.BufLen = static_cast<uint16_t>(MinLong(reader.Remaining, reader.BufSize));
+  FileRead(reader.File, reader.Buffer, reader.BufLen);
+  reader.BufPos = 1;
+  reader.Cursor = reader.Buffer;
   --reader.Remaining;
   return *reader.Cursor;
 }

@@ -3,13 +3,13 @@
 // pixel counts that turn a fill time into a pixel rate.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 namespace bench {
 
@@ -44,9 +44,9 @@ void SetUpSystem();
 
 // The counter `pixels`: pixels filled per second of the run.
 inline benchmark::Counter PixelRate(uint64_t pixelsPerIteration, const benchmark::State& state) {
-  return benchmark::Counter(static_cast<double>(pixelsPerIteration) *
-                                static_cast<double>(state.iterations()),
-                            benchmark::Counter::kIsRate);
+  return benchmark::Counter(
+      static_cast<double>(pixelsPerIteration) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate);
 }
 
 // Sum over count triangles of the pixels each one sets when drawn alone into a

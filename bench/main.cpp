@@ -1,12 +1,15 @@
-// tube-bench: sets the system up once, runs every benchmark, and ends with the
-// ratios between figures of this same run, each beside its goal, so that a
-// noisy machine moves both sides of a ratio together.
+// tube-bench: sets the system up once, runs every benchmark, and ends with a
+// table of the figures and the ratios between figures of this same run, each
+// beside its goal, so that a noisy machine moves both sides of a ratio together.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "bench/bench.h"
@@ -24,6 +27,7 @@ struct Figure {
   double seconds = 0;  // real time per iteration
   double pixels = 0;   // pixels per second, when the benchmark counts them
   bool median = false;
+  int64_t family = 0, instance = 0;  // registration order
 };
 
 enum class Compare {
@@ -74,8 +78,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       Figure& figure = figures_[name];
       if (figure.median && !median) continue;
       figure.median = median;
-      figure.seconds =
-          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      figure.family = run.family_index;
+      figure.instance = run.per_family_instance_index;
+      figure.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
       auto pixels = run.counters.find("pixels");
       figure.pixels = pixels == run.counters.end() ? 0 : pixels->second.value;
     }
@@ -84,8 +89,25 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::ostream& out = GetOutputStream();
+    std::vector<std::pair<const std::string*, const Figure*>> order;
+    for (const auto& [name, figure] : figures_) order.push_back({&name, &figure});
+    // The system's figures first, then the peers, each in registration order.
+    auto key = [](const auto& entry) {
+      return std::tuple(entry.first->find("Peer") != std::string::npos, entry.second->family,
+                        entry.second->instance);
+    };
+    std::sort(order.begin(), order.end(),
+              [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    out << "\nFigures of this run (medians where repeated)\n"
+        << Line("%-24s %12s %14s", "benchmark", "time (us)", "pixels (M/s)") << "\n";
+    for (const auto& [name, figure] : order) {
+      out << Line("%-24s %12.3f", name->c_str(), figure->seconds * 1e6);
+      if (figure->pixels > 0) out << Line(" %14.1f", figure->pixels / 1e6);
+      out << "\n";
+    }
     out << "\nRatios of this run\n"
-        << Line("%-20s %-24s %-10s %8s  %s", "figure", "against", "measure", "ratio", "goal") << "\n";
+        << Line("%-20s %-24s %-10s %8s  %s", "figure", "against", "measure", "ratio", "goal")
+        << "\n";
     for (const Ratio& r : Ratios) {
       auto a = figures_.find(r.a);
       auto b = figures_.find(r.b);

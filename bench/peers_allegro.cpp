@@ -71,7 +71,6 @@ void BM_PeerAllegroLoadPcx(benchmark::State& state) {
   destroy_bitmap(probe);
   for (auto _ : state) {
     BITMAP* picture = load_pcx(PicturePath.c_str(), palette);
-    benchmark::DoNotOptimize(picture);
     destroy_bitmap(picture);
   }
   state.counters["bytes"] = static_cast<double>(PictureBytes.size());

@@ -125,7 +125,6 @@ void BM_PeerImgLoadPcx(benchmark::State& state) {
     SDL_RWops* file =
         SDL_RWFromConstMem(PictureBytes.data(), static_cast<int>(PictureBytes.size()));
     SDL_Surface* surface = IMG_LoadPCX_RW(file);
-    benchmark::DoNotOptimize(surface);
     SDL_FreeSurface(surface);
     SDL_RWclose(file);
   }

@@ -156,14 +156,39 @@ void BM_WaitRetrace(benchmark::State& state) {
 }
 BENCHMARK(BM_WaitRetrace)->Unit(benchmark::kMicrosecond);
 
+// The ring points of the passes that follow the first frame shown, one set per
+// pass, with the CheckerBase each pass draws with.
+struct TubeFrame {
+  RingPoint Points[RingTotal * MaxRingPoints];
+  uint8_t Checker;
+};
+constexpr int TubeFrameCount = 128;
+
+std::vector<TubeFrame> TubeFrames(uint8_t points) {
+  std::vector<TubeFrame> frames(TubeFrameCount);
+  FirstShownTube(points);
+  for (TubeFrame& f : frames) {
+    std::memcpy(f.Points, RingPoints, sizeof f.Points);
+    f.Checker = CheckerBase;
+    UpdateTube();
+  }
+  return frames;
+}
+
 // The pieces of a pass, to see where a frame's time goes. BM_DrawTube draws the
-// mode's cells or dots of the first frame shown again and again.
+// mode's cells or dots over the first 128 frames in turn, as BM_Frame meets them
+// (a 3.7 KB copy of the ring points a pass is included).
 void BM_DrawTube(benchmark::State& state) {
   if (!Ready(state)) return;
   const auto mode = static_cast<uint8_t>(state.range(0));
-  FirstShownTube(static_cast<uint8_t>(state.range(1)));
+  const std::vector<TubeFrame> frames = TubeFrames(static_cast<uint8_t>(state.range(1)));
   TargetBase = Frame;
+  size_t next = 0;
   for (auto _ : state) {
+    const TubeFrame& f = frames[next];
+    next = (next + 1) % frames.size();
+    std::memcpy(RingPoints, f.Points, sizeof f.Points);
+    CheckerBase = f.Checker;
     if (mode == 0 || mode == 2) DrawTubeFlat();
     if (mode == 1 || mode == 2) DrawTubeDots();
     if (mode == 3) DrawTubeShaded();
@@ -298,7 +323,6 @@ void BM_LoadPcx(benchmark::State& state) {
   for (auto _ : state) {
     ResetPaletteUse();
     Image* image = LoadPcx(PicturePath, PcxChunky);
-    benchmark::DoNotOptimize(image);
     FreeImage(image);
   }
   state.counters["bytes"] = static_cast<double>(PictureBytes.size());

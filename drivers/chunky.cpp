@@ -10,8 +10,8 @@ void ShadeSpan(uint8_t* p, int32_t count, uint32_t value, uint32_t step) {
 
 void AddRow(uint8_t* d, const uint8_t* s, uint32_t n, uint8_t mask) {
   if ((mask & 0xC0) == 0) {
-    // Sums stay below 128 here, so an unsigned minimum is the classic signed
-    // compare with 63, and the loop vectorises.
+    // Sums stay below 128 here, so an unsigned minimum gives what the signed
+    // compare with 63 below gives, and the loop vectorises.
     for (uint32_t i = 0; i < n; ++i) {
       uint8_t t = static_cast<uint8_t>((s[i] & mask) + (d[i] & mask));
       t = std::min<uint8_t>(t, 63);
@@ -19,9 +19,8 @@ void AddRow(uint8_t* d, const uint8_t* s, uint32_t n, uint8_t mask) {
     }
     return;
   }
-  // Masks reaching into the top bits keep the classic 8-bit behaviour: the sum
-  // wraps, is compared with 63 as a signed byte (sums from 128 up are not
-  // limited), and the top bits are added modulo 256.
+  // Masks reaching into the top bits keep the 8-bit behaviour: the sum wraps, is compared with 63
+  // as a signed byte (sums from 128 up are not limited), and the top bits are added modulo 256.
   for (uint32_t i = 0; i < n; ++i) {
     uint8_t t = static_cast<uint8_t>((s[i] & mask) + (d[i] & mask));
     if (static_cast<int8_t>(t) >= 63) t = 63;

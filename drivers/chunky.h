@@ -1,8 +1,6 @@
 // The 256-colour routines, one byte per pixel, written once for any Target: the
-// linear screen driver runs them on ScreenTarget (TargetBase, Viewport, PageSize,
-// RunPos) and the kind-2 image routines on ImageTarget. Pixel (x, y) is the byte
-// at Base + y * BytesPerRow + x; drawing clips to the target's Clip, and every
-// access that does not clip (GetPixel, the runs) stays inside its Size bytes.
+// linear screen driver runs them on ScreenTarget, the kind-2 image routines on
+// ImageTarget.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +12,9 @@
 #include "graphics/graphics.h"
 #include "graphics/image.h"
 
+// Pixel (x, y) is the byte at Base + y * BytesPerRow + x. Drawing clips to the
+// target's Clip; the accesses that do not clip (GetPixel, the runs) still stay
+// inside its Size bytes, since Base may point at a block just one page long.
 namespace chunky {
 
 // The byte loops behind the routines (chunky.cpp).
@@ -31,7 +32,7 @@ inline int32_t OffsetOf(int32_t x, int32_t y) {
 
 template <Target& T>
 void Clear() {
-  // Word stores in the classic driver: a block of odd size keeps its last byte.
+  // Whole words only: a block of odd size keeps its last byte.
   if (T.Size >= 2) std::memset(T.Base, FillColor, T.Size & ~1u);
 }
 
@@ -92,14 +93,14 @@ template <Target& T>
 void FlatTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3) {
   uint8_t* row = nullptr;
   uint8_t color = FillColor;
-  raster::WalkFlatTriangle<6>(T.Clip, x1, y1, x2, y2, x3, y3,
-                              [&](int32_t y, int32_t left, int32_t right) {
-                                // The walk visits consecutive rows: one addition a row.
-                                row = row ? row + T.BytesPerRow : T.Base + OffsetOf<T>(0, y);
-                                if (left <= right) {
-                                  std::memset(row + left, color, static_cast<size_t>(right - left + 1));
-                                }
-                              });
+  raster::WalkFlatTriangle<6>(
+      T.Clip, x1, y1, x2, y2, x3, y3, [&](int32_t y, int32_t left, int32_t right) {
+        // The walk visits consecutive rows: one addition a row.
+        row = row ? row + T.BytesPerRow : T.Base + OffsetOf<T>(0, y);
+        if (left <= right) {
+          std::memset(row + left, color, static_cast<size_t>(right - left + 1));
+        }
+      });
 }
 
 template <Target& T>

@@ -57,8 +57,8 @@ void Clear() {
 
 // A negative x counts from the byte before the row, as a right shift would.
 void SetRunPos(int16_t x, int16_t y) {
-  ImageTarget.RunPos = static_cast<uint32_t>(static_cast<int64_t>(y) * ImageTarget.BytesPerRow +
-                                             (x >> 3));
+  ImageTarget.RunPos =
+      static_cast<uint32_t>(static_cast<int64_t>(y) * ImageTarget.BytesPerRow + (x >> 3));
   ImageTarget.RunMask = static_cast<uint8_t>(0x80 >> (x & 7));
 }
 

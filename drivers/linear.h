@@ -20,6 +20,7 @@ void HLine(int16_t x1, int16_t x2, int16_t y);
 void VLine(int16_t x, int16_t y1, int16_t y2);
 void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// Line's clipper against Viewport (raster::ClipLine).
 bool ClipLine(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2);
 void SetRunPos(int16_t x, int16_t y);
 void WriteRun(uint16_t n);

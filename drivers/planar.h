@@ -1,7 +1,6 @@
 // The 16-colour planar screen driver (kind 1): EGA/VGA planes programmed through
-// the graphics controller, one byte access for up to eight pixels in all planes.
-// planar.cpp holds the table, masks and register helpers, planar_draw.cpp the
-// pixel, line, fill, triangle and text entries, planar_blocks.cpp the block moves.
+// the graphics controller, one byte access for up to eight pixels in all planes;
+// planar_draw.cpp draws pixels, lines, fills and text, planar_blocks.cpp moves blocks.
 #pragma once
 
 #include <cstdint>

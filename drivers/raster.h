@@ -1,8 +1,6 @@
-// Raster algorithms shared by every driver: rectangle and image clipping, the
-// Cohen-Sutherland line clipper, Line's Bresenham stepping, the triangle edge
-// walkers of FlatTriangle and ShadedTriangle, and DrawGlyph's clipping. None of
-// them touches a pixel; each hands its results to the caller (a callback or a
-// small record), so a driver writes bytes, planes or banks its own way.
+// Raster algorithms shared by every driver: rectangle, image, line and glyph
+// clipping, Line's Bresenham stepping and the triangle edge walkers. None of them
+// touches a pixel, so each driver writes bytes, planes or banks its own way.
 #pragma once
 
 #include <algorithm>
@@ -82,10 +80,16 @@ void WalkLinePixels(const LineSteps& s, Plot plot) {
   int32_t x = s.X, y = s.Y;
   for (int32_t i = 0; i < s.Count; ++i) {
     plot(static_cast<int16_t>(x), static_cast<int16_t>(y));
-    if (s.XMajor) ++x; else ++y;
+    if (s.XMajor)
+      ++x;
+    else
+      ++y;
     if (e >= 0) {
       e += s.Diagonal;
-      if (s.XMajor) y += s.MinorStep; else x += s.MinorStep;
+      if (s.XMajor)
+        y += s.MinorStep;
+      else
+        x += s.MinorStep;
     } else {
       e += s.Straight;
     }
@@ -101,7 +105,7 @@ void WalkLinePixels(const LineSteps& s, Plot plot) {
 // each row is drawn, so row y shows the positions of row y + 1. Rows y1 up to
 // (not including) y3 are visited, cut to the clip's rows; the bottom vertex's row
 // is never drawn. Positions, slopes and colours are held in 32 bits: inside the
-// range of the classic 16-bit formats (x extent below 1024 pixels, edges below
+// range of the 16-bit formats (x extent below 1024 pixels, edges below
 // 512, row colours differing by less than 128) the pixels are those of the
 // 16-bit arithmetic, and wider triangles fill as triangles instead of wrapping.
 //
@@ -124,12 +128,12 @@ inline void SortByY(Vertex& v1, Vertex& v2, Vertex& v3) {
   if (v2.Y >= v3.Y) std::swap(v2, v3);
 }
 
+// An edge of height 0 keeps its difference undivided; it is never stepped along.
 inline int32_t Slope(int32_t from, int32_t to, int32_t height) {
-  return height == 0 ? to - from : (to - from) / height;
+  return (to - from) / (height == 0 ? 1 : height);
 }
 inline uint32_t ColorSlope(uint32_t from, uint32_t to, int32_t height) {
-  int32_t d = static_cast<int32_t>(to - from);
-  return static_cast<uint32_t>(d / (height == 0 ? 1 : height));
+  return static_cast<uint32_t>(Slope(0, static_cast<int32_t>(to - from), height));
 }
 
 struct Edge {
@@ -156,8 +160,7 @@ struct Edge {
 // one with the two edges already stepped; the short edge (1 to 2, then 2 to 3)
 // is a when shortIsA, else b.
 template <int FracBits, class Row>
-void Walk(const Rect& clip, Vertex v1, Vertex v2, Vertex v3, int32_t xmin, bool shortIsA,
-          Row row) {
+void Walk(const Rect& clip, Vertex v1, Vertex v2, Vertex v3, int32_t xmin, bool shortIsA, Row row) {
   int32_t yend = v3.Y > clip.Y2 ? clip.Y2 + 1 : v3.Y;
   if (v1.Y > clip.Y2 || v1.Y == yend) return;
   if (yend <= clip.Y1) return;  // every visited row lies above the clip
@@ -171,7 +174,7 @@ void Walk(const Rect& clip, Vertex v1, Vertex v2, Vertex v3, int32_t xmin, bool 
   shortEdge.Start(p1, Slope(p1, p2, h12), v1.C, ColorSlope(v1.C, v2.C, h12));
   longEdge.Start(p1, Slope(p1, p3, h13), v1.C, ColorSlope(v1.C, v3.C, h13));
   auto switchShort = [&] {
-    shortEdge.Start(p2, (p3 - p2) / (h23 == 0 ? 1 : h23), v2.C, ColorSlope(v2.C, v3.C, h23));
+    shortEdge.Start(p2, Slope(p2, p3, h23), v2.C, ColorSlope(v2.C, v3.C, h23));
   };
 
   int32_t y = v1.Y;
@@ -202,19 +205,18 @@ void Walk(const Rect& clip, Vertex v1, Vertex v2, Vertex v3, int32_t xmin, bool 
 // FlatTriangle: span(y, left, right) with left > right for an empty row; all
 // three int32_t, left and right within clip's columns when the row is not empty.
 template <int FracBits, class Span>
-void WalkFlatTriangle(const Rect& clip, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
-                      int16_t x3, int16_t y3, Span span) {
+void WalkFlatTriangle(const Rect& clip, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3,
+                      int16_t y3, Span span) {
   detail::Vertex v1{x1, y1, 0}, v2{x2, y2, 0}, v3{x3, y3, 0};
   detail::SortByY(v1, v2, v3);
   int32_t xmin = std::min(v1.X, std::min(v2.X, v3.X));
-  detail::Walk<FracBits>(clip, v1, v2, v3, xmin, true,
-                         [&](int32_t y, const detail::Edge& a, const detail::Edge& b) {
-                           int32_t left = (a.Pos >> FracBits) + xmin;
-                           int32_t right = (b.Pos >> FracBits) + xmin;
-                           if (left > right) std::swap(left, right);
-                           span(y, std::max<int32_t>(left, clip.X1),
-                                std::min<int32_t>(right, clip.X2));
-                         });
+  detail::Walk<FracBits>(
+      clip, v1, v2, v3, xmin, true, [&](int32_t y, const detail::Edge& a, const detail::Edge& b) {
+        int32_t left = (a.Pos >> FracBits) + xmin;
+        int32_t right = (b.Pos >> FracBits) + xmin;
+        if (left > right) std::swap(left, right);
+        span(y, std::max<int32_t>(left, clip.X1), std::min<int32_t>(right, clip.X2));
+      });
 }
 
 // ShadedTriangle: span(y, left, count, value, step), all int32_t except value and
@@ -224,8 +226,7 @@ void WalkFlatTriangle(const Rect& clip, int16_t x1, int16_t y1, int16_t x2, int1
 // unclipped left end.
 template <int FracBits, class Span>
 void WalkShadedTriangle(const Rect& clip, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
-                        int16_t x3, int16_t y3, uint16_t c1, uint16_t c2, uint16_t c3,
-                        Span span) {
+                        int16_t x3, int16_t y3, uint16_t c1, uint16_t c2, uint16_t c3, Span span) {
   detail::Vertex v1{x1, y1, static_cast<uint32_t>(c1) << 16};
   detail::Vertex v2{x2, y2, static_cast<uint32_t>(c2) << 16};
   detail::Vertex v3{x3, y3, static_cast<uint32_t>(c3) << 16};
@@ -239,25 +240,24 @@ void WalkShadedTriangle(const Rect& clip, int16_t x1, int16_t y1, int16_t x2, in
   }
   bool middleLeft = v2.X <= xm;
   int32_t xmin = std::min(v1.X, std::min(v2.X, v3.X));
-  detail::Walk<FracBits>(
-      clip, v1, v2, v3, xmin, middleLeft,
-      [&](int32_t y, const detail::Edge& a, const detail::Edge& b) {
-        int32_t left = (a.Pos >> FracBits) + xmin;
-        int32_t right = (b.Pos >> FracBits) + xmin;
-        int32_t length = right - left + 1;
-        right = std::min<int32_t>(right, clip.X2);
-        left = std::max<int32_t>(left, clip.X1);
-        int32_t count = right - left + 1;
-        if (count <= 0) {
-          span(y, left, count, 0u, 0u);
-          return;
-        }
-        // 8 fraction bits; the difference of two 24-bit values fits.
-        int32_t ca = static_cast<int32_t>(a.C) >> 8;
-        int32_t cb = static_cast<int32_t>(b.C) >> 8;
-        span(y, left, count, static_cast<uint32_t>(ca),
-             static_cast<uint32_t>((cb - ca) / length));
-      });
+  detail::Walk<FracBits>(clip, v1, v2, v3, xmin, middleLeft,
+                         [&](int32_t y, const detail::Edge& a, const detail::Edge& b) {
+                           int32_t left = (a.Pos >> FracBits) + xmin;
+                           int32_t right = (b.Pos >> FracBits) + xmin;
+                           int32_t length = right - left + 1;
+                           right = std::min<int32_t>(right, clip.X2);
+                           left = std::max<int32_t>(left, clip.X1);
+                           int32_t count = right - left + 1;
+                           if (count <= 0) {
+                             span(y, left, count, 0u, 0u);
+                             return;
+                           }
+                           // 8 fraction bits; the difference of two 24-bit values fits.
+                           int32_t ca = static_cast<int32_t>(a.C) >> 8;
+                           int32_t cb = static_cast<int32_t>(b.C) >> 8;
+                           span(y, left, count, static_cast<uint32_t>(ca),
+                                static_cast<uint32_t>((cb - ca) / length));
+                         });
 }
 
 // ---- Glyphs ---------------------------------------------------------------------

@@ -1,7 +1,6 @@
-// The VESA banked driver: the 256-colour algorithms of the linear driver written
-// through VBE window A, the bank of linear offset o being o div 65536. A bank is
-// selected only when the byte about to be touched lies in another one, and a
-// span is split where it reaches the window's end.
+// The VESA banked driver: the linear driver's 256-colour algorithms written
+// through VBE window A, offset o in bank o div 65536, a bank selected only when
+// the next byte lies in another one, a span split where it reaches the window's end.
 #include "drivers/vesa.h"
 
 #include <algorithm>

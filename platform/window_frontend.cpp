@@ -1,6 +1,6 @@
 // The SDL2 window front end: shows the adapter's picture at every retrace, scaled
 // to 4:3 with crisp pixels, and turns window events into the codes of the BIOS
-// keyboard buffer. The only place besides its siblings that sees SDL.
+// keyboard buffer. SDL is seen here and nowhere else.
 #include <SDL.h>
 
 #include <cstdint>
@@ -178,8 +178,8 @@ bool WindowWaitForEvent() {
 bool FitTexture(uint16_t width, uint16_t height) {
   if (Texture != nullptr && width == TextureWidth && height == TextureHeight) return true;
   if (Texture != nullptr) SDL_DestroyTexture(Texture);
-  Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                              width, height);
+  Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width,
+                              height);
   TextureWidth = Texture != nullptr ? width : 0;
   TextureHeight = Texture != nullptr ? height : 0;
   if (Texture == nullptr) return false;
@@ -206,7 +206,8 @@ void PresentTexture(uint16_t width, uint16_t height) {
 // repeats the one above it is copied whole.
 void Scale(SDL_Surface* surface, const SDL_Rect& rect, uint16_t width, uint16_t height) {
   Columns.resize(static_cast<size_t>(rect.w));
-  for (int32_t x = 0; x < rect.w; ++x) Columns[x] = static_cast<uint16_t>((2 * x + 1) * width / (2 * rect.w));
+  for (int32_t x = 0; x < rect.w; ++x)
+    Columns[x] = static_cast<uint16_t>((2 * x + 1) * width / (2 * rect.w));
   uint8_t* out = static_cast<uint8_t*>(surface->pixels) + rect.y * surface->pitch + rect.x * 4;
   const size_t rowBytes = static_cast<size_t>(rect.w) * 4;
   int32_t last = -1;
@@ -248,6 +249,10 @@ void PresentSurface(uint16_t width, uint16_t height) {
 }
 
 void WindowPresent() {
+  if (SDL_GetWindowFlags(Window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
+    WindowPump();
+    return;
+  }
   const bool text = adapter::InTextMode();
   const uint16_t width = text ? 0 : adapter::PictureWidth();
   const uint16_t height = text ? 0 : adapter::PictureHeight();
@@ -283,7 +288,6 @@ bool ChooseOutput() {
   if (Renderer != nullptr && !DrawsOnProcessor(Renderer)) return true;
   if (Renderer != nullptr) SDL_DestroyRenderer(Renderer);
   Renderer = nullptr;
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Surface* surface = SDL_GetWindowSurface(Window);
   if (surface != nullptr && (surface->format->format == SDL_PIXELFORMAT_RGB888 ||
                              surface->format->format == SDL_PIXELFORMAT_ARGB8888)) {
@@ -309,6 +313,17 @@ void DestroyWindow() {
   SDL_Quit();
 }
 
+// SDL falls back on drivers that show nothing when no window system answers; a
+// window nobody sees is no display, unless SDL_VIDEODRIVER asked for one.
+bool RealDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (driver == nullptr) return false;
+  if (asked != nullptr && std::strstr(asked, driver) != nullptr) return true;
+  return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
+         std::strcmp(driver, "evdev") != 0;
+}
+
 }  // namespace
 
 bool OpenWindow(const char* title, std::string& error) {
@@ -316,8 +331,17 @@ bool OpenWindow(const char* title, std::string& error) {
   // SIGINT and SIGTERM belong to the program's own handlers, which stop the frame
   // loop after its pass; SDL's would turn them into a quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window surface serves only where drawing is on the processor anyway;
+  // backing it with a texture would add a processor-drawn copy.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open a display: ") + SDL_GetError();
+    SDL_Quit();
+    return false;
+  }
+  if (!RealDisplay()) {
+    error = std::string("cannot open a display: SDL found none, only its ") +
+            SDL_GetCurrentVideoDriver() + " driver";
     SDL_Quit();
     return false;
   }

@@ -55,9 +55,10 @@ class Capture : public ::testing::Test {
   // Runs a program of the build with args; the shell keeps its exit code.
   Result Run(const std::string& program, const std::vector<std::string>& args) const {
     std::string command = Quote(std::string(TUBE_BIN_DIR) + "/" + program);
-    for (const std::string& arg : args) command += " " + Quote(arg);
-    command += " >" + Quote(File("stdout").string()) + " 2>" + Quote(File("stderr").string()) +
-               "; echo $? >" + Quote(File("code").string());
+    for (const std::string& arg : args) command.append(" ").append(Quote(arg));
+    command.append(" >").append(Quote(File("stdout").string()));
+    command.append(" 2>").append(Quote(File("stderr").string()));
+    command.append("; echo $? >").append(Quote(File("code").string()));
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return {std::atoi(ReadText(File("code")).c_str()), ReadText(File("stdout")),
             ReadText(File("stderr"))};

@@ -199,6 +199,17 @@ TEST_F(FontFileTest, EmptyFilesHeightZeroMissingFilesAndDirectoriesStoreNothing)
   }
 }
 
+TEST_F(FontFileTest, AnUnreadableFileStoresNothingUnlessPermissionsDoNotApply) {
+  std::string path = File(FontFile(16));
+  std::filesystem::permissions(path, std::filesystem::perms::none);
+  // Root reads the file anyway; then it must load as usual.
+  const bool readable = std::ifstream(path).is_open();
+  LoadFont(path, Font);
+  EXPECT_EQ(Row(65, 3), readable ? FileRow(65, 3) : Previous);
+  ExpectMeasured();
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
 TEST_F(FontFileTest, AfterStartUpWithoutAFontTextHasNoInkButAdvances) {
   ClearFont();
   std::memset(Font.Glyphs + 255 * 16, 0, 16);

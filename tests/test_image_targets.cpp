@@ -60,22 +60,28 @@ TEST_F(ImageTargets, ChunkyDrawingMatchesTheScreenTwin) {
   };
   const std::vector<std::pair<std::string, Steps>> script = {
       {"PutPixel", {[] { ScreenOps.PutPixel(319, 199); }, [] { ImageOps.PutPixel(319, 199); }}},
-      {"Line", {[] { ScreenOps.Line(-30, 10, 400, 170); }, [] { ImageOps.Line(-30, 10, 400, 170); }}},
-      {"steep Line", {[] { ScreenOps.Line(300, -5, 250, 260); }, [] { ImageOps.Line(300, -5, 250, 260); }}},
+      {"Line",
+       {[] { ScreenOps.Line(-30, 10, 400, 170); }, [] { ImageOps.Line(-30, 10, 400, 170); }}},
+      {"steep Line",
+       {[] { ScreenOps.Line(300, -5, 250, 260); }, [] { ImageOps.Line(300, -5, 250, 260); }}},
       {"HLine", {[] { ScreenOps.HLine(500, -5, 3); }, [] { ImageOps.HLine(500, -5, 3); }}},
       {"VLine", {[] { ScreenOps.VLine(2, 300, 150); }, [] { ImageOps.VLine(2, 300, 150); }}},
-      {"Bar", {[] { ScreenOps.Bar(310, 195, 200, 120); }, [] { ImageOps.Bar(310, 195, 200, 120); }}},
+      {"Bar",
+       {[] { ScreenOps.Bar(310, 195, 200, 120); }, [] { ImageOps.Bar(310, 195, 200, 120); }}},
       {"FlatTriangle",
        {[] { ScreenOps.FlatTriangle(-40, 20, 350, 90, 60, 230); },
         [] { ImageOps.FlatTriangle(-40, 20, 350, 90, 60, 230); }}},
       {"ShadedTriangle",
        {[] { ScreenOps.ShadedTriangle(160, -20, 10, 180, 300, 150, 30, 90, 200); },
         [] { ImageOps.ShadedTriangle(160, -20, 10, 180, 300, 150, 30, 90, 200); }}},
-      {"OutText", {[] { ScreenOps.OutText(290, 190, "xxxxx"); }, [] { ImageOps.OutText(290, 190, "xxxxx"); }}},
+      {"OutText",
+       {[] { ScreenOps.OutText(290, 190, "xxxxx"); }, [] { ImageOps.OutText(290, 190, "xxxxx"); }}},
       {"DrawGlyph",
-       {[&] { ScreenOps.DrawGlyph(-4, 100, glyph, 4); }, [&] { ImageOps.DrawGlyph(-4, 100, glyph, 4); }}},
+       {[&] { ScreenOps.DrawGlyph(-4, 100, glyph, 4); },
+        [&] { ImageOps.DrawGlyph(-4, 100, glyph, 4); }}},
       {"PutImage",
-       {[&] { ScreenOps.PutImage(295, -10, sprite); }, [&] { ImageOps.PutImage(295, -10, sprite); }}},
+       {[&] { ScreenOps.PutImage(295, -10, sprite); },
+        [&] { ImageOps.PutImage(295, -10, sprite); }}},
       {"runs",
        {[] {
           ScreenOps.SetRunPos(310, 50);
@@ -142,7 +148,8 @@ TEST_F(ImageTargets, ChunkyEdgesOfTheImage) {
   ImageOps.DrawGlyph(2, 10, ink, 16);
   ImageOps.DrawGlyph(16, 0, ink, 16);  // the image's right edge
   for (int y = 0; y < 10; ++y) {
-    for (int x = 0; x < 20; ++x) EXPECT_EQ(small->Data[0][y * 20 + x], x >= 16 ? 6 : 0) << x << ", " << y;
+    for (int x = 0; x < 20; ++x)
+      EXPECT_EQ(small->Data[0][y * 20 + x], x >= 16 ? 6 : 0) << x << ", " << y;
   }
 
   // A line from inside to a little outside: one pixel a column up to the edge,
@@ -298,7 +305,8 @@ TEST_F(ImageTargets, PlanarClearMakesEveryPixelZero) {
   FillColor = 7;
   ImageOps.Clear();
   for (int p = 0; p < 4; ++p) {
-    for (uint32_t i = 0; i < image->PlaneSize; ++i) ASSERT_EQ(image->Data[p][i], 0) << p << " " << i;
+    for (uint32_t i = 0; i < image->PlaneSize; ++i)
+      ASSERT_EQ(image->Data[p][i], 0) << p << " " << i;
   }
   for (int16_t y = 0; y < 3; ++y) {
     for (int16_t x = 0; x < 17; ++x) EXPECT_EQ(ImageOps.GetPixel(x, y), 0);

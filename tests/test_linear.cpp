@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,10 @@ std::ostream& operator<<(std::ostream& os, const Pt& p) {
 }
 
 std::string Name(const Rect& r) {
-  return "(" + std::to_string(r.X1) + ", " + std::to_string(r.Y1) + ", " + std::to_string(r.X2) +
-         ", " + std::to_string(r.Y2) + ")";
+  std::string s = "(";
+  for (int v : {r.X1, r.Y1, r.X2, r.Y2}) s += std::to_string(v) + ", ";
+  s.resize(s.size() - 2);
+  return s + ")";
 }
 
 constexpr Rect Full = {0, 0, W - 1, H - 1};
@@ -92,14 +95,17 @@ class Linear : public ::testing::Test {
 
 TEST_F(Linear, InstallFillsEverySlotAndTheEmptyOnesDoNothing) {
   const bool filled[] = {
-      ScreenOps.SetMode != nullptr,   ScreenOps.Bar != nullptr,       ScreenOps.ShadedTriangle != nullptr,
-      ScreenOps.FlatTriangle != nullptr, ScreenOps.Line != nullptr,  ScreenOps.HLine != nullptr,
-      ScreenOps.VLine != nullptr,     ScreenOps.Clear != nullptr,     ScreenOps.PutPixel != nullptr,
-      ScreenOps.GetPixel != nullptr,  ScreenOps.OutText != nullptr,   ScreenOps.OutChars != nullptr,
-      ScreenOps.DrawGlyph != nullptr, ScreenOps.PutBitmap != nullptr, ScreenOps.CopyRect != nullptr,
-      ScreenOps.PutImage != nullptr,  ScreenOps.GetImage != nullptr,  ScreenOps.SetRunPos != nullptr,
-      ScreenOps.WriteRun != nullptr,  ScreenOps.ReadNext != nullptr,  ScreenOps.SaveBank != nullptr,
-      ScreenOps.RestoreBank != nullptr,
+      ScreenOps.SetMode != nullptr,        ScreenOps.Bar != nullptr,
+      ScreenOps.ShadedTriangle != nullptr, ScreenOps.FlatTriangle != nullptr,
+      ScreenOps.Line != nullptr,           ScreenOps.HLine != nullptr,
+      ScreenOps.VLine != nullptr,          ScreenOps.Clear != nullptr,
+      ScreenOps.PutPixel != nullptr,       ScreenOps.GetPixel != nullptr,
+      ScreenOps.OutText != nullptr,        ScreenOps.OutChars != nullptr,
+      ScreenOps.DrawGlyph != nullptr,      ScreenOps.PutBitmap != nullptr,
+      ScreenOps.CopyRect != nullptr,       ScreenOps.PutImage != nullptr,
+      ScreenOps.GetImage != nullptr,       ScreenOps.SetRunPos != nullptr,
+      ScreenOps.WriteRun != nullptr,       ScreenOps.ReadNext != nullptr,
+      ScreenOps.SaveBank != nullptr,       ScreenOps.RestoreBank != nullptr,
   };
   for (size_t i = 0; i < std::size(filled); ++i) EXPECT_TRUE(filled[i]) << "slot " << i + 1;
   EXPECT_EQ(ScreenOps.Unused1, nullptr);
@@ -142,10 +148,11 @@ TEST_F(Linear, PutPixelClipsAtEveryEdge) {
     bool drawn;
   };
   const Case cases[] = {
-      {Full, 320, 5, false},  {Full, -1, 5, false},  {Full, 319, 199, true}, {Full, 0, 0, true},
-      {Full, 5, 200, false},  {Full, 5, -1, false},  {Inner, 9, 50, false},  {Inner, 10, 50, true},
-      {Inner, 100, 50, true}, {Inner, 101, 50, false}, {Inner, 50, 19, false}, {Inner, 50, 20, true},
-      {Inner, 50, 80, true},  {Inner, 50, 81, false},
+      {Full, 320, 5, false},   {Full, -1, 5, false},   {Full, 319, 199, true},
+      {Full, 0, 0, true},      {Full, 5, 200, false},  {Full, 5, -1, false},
+      {Inner, 9, 50, false},   {Inner, 10, 50, true},  {Inner, 100, 50, true},
+      {Inner, 101, 50, false}, {Inner, 50, 19, false}, {Inner, 50, 20, true},
+      {Inner, 50, 80, true},   {Inner, 50, 81, false},
   };
   DrawColor = 9;
   for (const Case& c : cases) {
@@ -220,7 +227,11 @@ TEST_F(Linear, LineStepsWithTheDiagonalTie) {
       {0, 2, 2, 1, {{1, 1}, {2, 1}, {0, 2}}},  // rising to the right
       {0, 0, 1, 2, {{0, 0}, {1, 1}, {1, 2}}},  // steep tie
       {2, 0, 1, 2, {{2, 0}, {1, 1}, {1, 2}}},  // steep, stepping left
-      {0, 0, 3, 9, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 5}, {2, 6}, {2, 7}, {3, 8}, {3, 9}}},
+      {0,
+       0,
+       3,
+       9,
+       {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 5}, {2, 6}, {2, 7}, {3, 8}, {3, 9}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("Line(" + std::to_string(c.x1) + ", " + std::to_string(c.y1) + ", " +
@@ -402,6 +413,36 @@ TEST_F(Linear, FlatTriangleRowsAndSpans) {
   for (int y = 0; y < 199; ++y) Span(y);  // no row has a gap
 }
 
+// Whatever the order of its vertices, a triangle sets the same pixels; so does
+// the shaded one, and with distinct vertices it gives them the same colours.
+TEST_F(Linear, VertexOrderDoesNotMatter) {
+  std::mt19937 random(1995);
+  std::uniform_int_distribution<int> x(-60, 380), y(-60, 260);
+  const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  for (int t = 0; t < 150; ++t) {
+    int16_t vx[3], vy[3];
+    const uint16_t colors[3] = {3, 120, 250};
+    for (int i = 0; i < 3; ++i) {
+      vx[i] = static_cast<int16_t>(x(random));
+      vy[i] = static_cast<int16_t>(t % 5 == 0 && i == 2 ? vy[0] : y(random));  // flat tops too
+    }
+    SCOPED_TRACE("triangle " + std::to_string(t));
+    std::vector<uint8_t> flat, shaded;
+    for (const auto& o : orders) {
+      Wipe();
+      FillColor = 1;
+      linear::FlatTriangle(vx[o[0]], vy[o[0]], vx[o[1]], vy[o[1]], vx[o[2]], vy[o[2]]);
+      if (flat.empty()) flat = Page();
+      ASSERT_TRUE(Page() == flat) << "flat, order " << o[0] << o[1] << o[2];
+      Wipe();
+      linear::ShadedTriangle(vx[o[0]], vy[o[0]], vx[o[1]], vy[o[1]], vx[o[2]], vy[o[2]],
+                             colors[o[0]], colors[o[1]], colors[o[2]]);
+      if (shaded.empty()) shaded = Page();
+      ASSERT_TRUE(Page() == shaded) << "shaded, order " << o[0] << o[1] << o[2];
+    }
+  }
+}
+
 // Rows above the viewport are stepped, not drawn: the visible rows are those of
 // the same triangle moved down onto the page, whichever edge the cut falls in.
 TEST_F(Linear, TrianglesCutAtTheTopKeepTheirRows) {
@@ -409,9 +450,9 @@ TEST_F(Linear, TrianglesCutAtTheTopKeepTheirRows) {
     int x1, y1, x2, y2, x3, y3, shift;
   };
   const Case cases[] = {
-      {100, -50, 0, 100, 200, 100, 50},   // the cut in the first short edge
-      {100, -50, 0, -20, 200, 100, 60},   // the cut past the middle vertex
-      {100, -50, 0, 0, 200, 120, 50},     // the middle vertex on the first visible row
+      {100, -50, 0, 100, 200, 100, 50},  // the cut in the first short edge
+      {100, -50, 0, -20, 200, 100, 60},  // the cut past the middle vertex
+      {100, -50, 0, 0, 200, 120, 50},    // the middle vertex on the first visible row
   };
   for (int shaded = 0; shaded < 2; ++shaded) {
     for (const Case& c : cases) {
@@ -420,8 +461,8 @@ TEST_F(Linear, TrianglesCutAtTheTopKeepTheirRows) {
       auto draw = [&](int dy) {
         Wipe();
         if (shaded) {
-          linear::ShadedTriangle(int16_t(c.x1), int16_t(c.y1 + dy), int16_t(c.x2), int16_t(c.y2 + dy),
-                                 int16_t(c.x3), int16_t(c.y3 + dy), 10, 40, 70);
+          linear::ShadedTriangle(int16_t(c.x1), int16_t(c.y1 + dy), int16_t(c.x2),
+                                 int16_t(c.y2 + dy), int16_t(c.x3), int16_t(c.y3 + dy), 10, 40, 70);
         } else {
           FillColor = 9;
           linear::FlatTriangle(int16_t(c.x1), int16_t(c.y1 + dy), int16_t(c.x2), int16_t(c.y2 + dy),
@@ -445,7 +486,9 @@ TEST_F(Linear, TrianglesCutByAViewportKeepTheirPixelsInsideIt) {
     int x1, y1, x2, y2, x3, y3;
   };
   const Case cases[] = {
-      {0, 0, 319, 100, 0, 199}, {60, -40, -30, 150, 200, 60}, {-20, 30, 250, 10, 120, 199},
+      {0, 0, 319, 100, 0, 199},
+      {60, -40, -30, 150, 200, 60},
+      {-20, 30, 250, 10, 120, 199},
       {50, 50, 51, 190, 300, 120},
   };
   const Rect flatCut = Inner;
@@ -588,18 +631,27 @@ TEST_F(Linear, GlyphsAreClippedByMaskAndRows) {
     Rect expected;
   };
   const Case cases[] = {
-      {Full, 316, 0, {316, 0, 319, 15}},  {Full, -3, 0, {0, 0, 4, 15}},
-      {Full, 0, 199, {0, 199, 7, 199}},   {Full, 0, 200, None},
-      {Full, 0, -15, {0, 0, 7, 0}},       {Full, 0, -16, None},
-      {Full, -8, 0, None},                {Full, 320, 0, None},
-      {Inner, 7, 30, {10, 30, 14, 45}},   {Inner, 95, 30, {95, 30, 100, 45}},
-      {Inner, 20, 10, {20, 20, 27, 25}},  {Inner, 20, 75, {20, 75, 27, 80}},
-      {Inner, 2, 30, None},               {Inner, 1, 30, None},
-      {Inner, 101, 30, None},             {Inner, 20, 81, None},
+      {Full, 316, 0, {316, 0, 319, 15}},
+      {Full, -3, 0, {0, 0, 4, 15}},
+      {Full, 0, 199, {0, 199, 7, 199}},
+      {Full, 0, 200, None},
+      {Full, 0, -15, {0, 0, 7, 0}},
+      {Full, 0, -16, None},
+      {Full, -8, 0, None},
+      {Full, 320, 0, None},
+      {Inner, 7, 30, {10, 30, 14, 45}},
+      {Inner, 95, 30, {95, 30, 100, 45}},
+      {Inner, 20, 10, {20, 20, 27, 25}},
+      {Inner, 20, 75, {20, 75, 27, 80}},
+      {Inner, 2, 30, None},
+      {Inner, 1, 30, None},
+      {Inner, 101, 30, None},
+      {Inner, 20, 81, None},
   };
   DrawColor = 8;
   for (const Case& c : cases) {
-    SCOPED_TRACE(Name(c.viewport) + " glyph at " + std::to_string(c.x) + ", " + std::to_string(c.y));
+    SCOPED_TRACE(Name(c.viewport) + " glyph at " + std::to_string(c.x) + ", " +
+                 std::to_string(c.y));
     Wipe();
     Viewport = c.viewport;
     linear::DrawGlyph(int16_t(c.x), int16_t(c.y), ink, 16);
@@ -651,7 +703,8 @@ TEST_F(Linear, OutTextAdvancesByWidthsOnlyWhenProportionalIsOne) {
 Image* Pattern(uint16_t width, uint16_t height) {
   Image* image = NewImage(width, height, 8, ImageChunky);
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) image->Data[0][y * width + x] = uint8_t(1 + (x * 7 + y * 13) % 250);
+    for (int x = 0; x < width; ++x)
+      image->Data[0][y * width + x] = uint8_t(1 + (x * 7 + y * 13) % 250);
   }
   return image;
 }
@@ -670,7 +723,8 @@ TEST_F(Linear, PutImageCopiesTheVisibleRectangle) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Name(c.viewport) + " " + std::to_string(c.width) + " x " +
-                 std::to_string(c.height) + " at " + std::to_string(c.x) + ", " + std::to_string(c.y));
+                 std::to_string(c.height) + " at " + std::to_string(c.x) + ", " +
+                 std::to_string(c.y));
     Image* image = Pattern(c.width, c.height);
     Wipe();
     Viewport = c.viewport;
@@ -702,11 +756,18 @@ TEST_F(Linear, AddImageSaturatesWithinTheBand) {
     uint8_t mask, target, image, result;
   };
   const Case cases[] = {
-      {0x3F, 0x45, 0x3C, 0x7F}, {0x3F, 0x82, 0x0F, 0x91}, {0x3F, 0xFF, 0x3F, 0xFF},
-      {0x3F, 0x45, 0xC0, 0x45}, {0x3F, 0x00, 0x00, 0x00}, {0x3F, 0x3E, 0x01, 0x3F},
-      {0x3F, 0xC1, 0x3E, 0xFF}, {0x0F, 0x1F, 0x0F, 0x1E},
+      {0x3F, 0x45, 0x3C, 0x7F},
+      {0x3F, 0x82, 0x0F, 0x91},
+      {0x3F, 0xFF, 0x3F, 0xFF},
+      {0x3F, 0x45, 0xC0, 0x45},
+      {0x3F, 0x00, 0x00, 0x00},
+      {0x3F, 0x3E, 0x01, 0x3F},
+      {0x3F, 0xC1, 0x3E, 0xFF},
+      {0x0F, 0x1F, 0x0F, 0x1E},
       // Masks reaching the top bits: the 8-bit sum, compared as a signed byte.
-      {0xFF, 0x70, 0x20, 0xD0}, {0xFF, 0x10, 0x30, 0x3F}, {0xC0, 0x80, 0x80, 0x80},
+      {0xFF, 0x70, 0x20, 0xD0},
+      {0xFF, 0x10, 0x30, 0x3F},
+      {0xC0, 0x80, 0x80, 0x80},
   };
   // Every case spread along a whole row, so the wide loop sees all of them.
   Image* source = NewImage(W, 1, 8, ImageChunky);
@@ -721,8 +782,8 @@ TEST_F(Linear, AddImageSaturatesWithinTheBand) {
     for (int x = 0; x < W; ++x) {
       const Case& c = cases[x % std::size(cases)];
       if (c.mask == mask) {
-        ASSERT_EQ(Px(x, 5), c.result) << "mask " << int(mask) << " target " << int(c.target)
-                                      << " image " << int(c.image);
+        ASSERT_EQ(Px(x, 5), c.result)
+            << "mask " << int(mask) << " target " << int(c.target) << " image " << int(c.image);
       }
     }
   }

@@ -38,7 +38,8 @@ Picture Shot() {
   p.Height = adapter::PictureHeight();
   std::vector<uint32_t> rgb(static_cast<size_t>(p.Width) * p.Height);
   adapter::RenderPicture(rgb.data(), p.Width);
-  for (uint32_t c : rgb) p.Pixels.push_back(static_cast<uint8_t>((c >> 18 & 63) | (c >> 10 & 63) << 6));
+  for (uint32_t c : rgb)
+    p.Pixels.push_back(static_cast<uint8_t>((c >> 18 & 63) | (c >> 10 & 63) << 6));
   return p;
 }
 
@@ -145,17 +146,16 @@ TEST_F(Planar, HLineWritesExactlyItsColumns) {
     int first, last;  // columns expected in DrawColor; none when first > last
   };
   const Case cases[] = {
-      {5, 20, 7, 5, 20},       // masks 07h, FFh, F8h
-      {16, 23, 7, 16, 23},     // one whole byte; the next with an empty mask
-      {20, 5, 7, 5, 20},       // either order
-      {7, 7, 7, 7, 7},         // last pixel of a byte
-      {8, 8, 7, 8, 8},         // first pixel of a byte
-      {3, 4, 0, 3, 4},         // inside one byte
-      {-5, 700, 479, 0, 639},  // clipped at both ends
-      {630, 900, 3, 630, 639},
-      {0, 639, -1, 1, 0},      // above the viewport
-      {0, 639, 480, 1, 0},     // below it
-      {640, 700, 5, 1, 0},     // right of it
+      {5, 20, 7, 5, 20},                            // masks 07h, FFh, F8h
+      {16, 23, 7, 16, 23},                          // one whole byte; the next with an empty mask
+      {20, 5, 7, 5, 20},                            // either order
+      {7, 7, 7, 7, 7},                              // last pixel of a byte
+      {8, 8, 7, 8, 8},                              // first pixel of a byte
+      {3, 4, 0, 3, 4},                              // inside one byte
+      {-5, 700, 479, 0, 639},                       // clipped at both ends
+      {630, 900, 3, 630, 639}, {0, 639, -1, 1, 0},  // above the viewport
+      {0, 639, 480, 1, 0},                          // below it
+      {640, 700, 5, 1, 0},                          // right of it
   };
   for (const Case& c : cases) {
     std::string what = "HLine(" + std::to_string(c.x1) + ", " + std::to_string(c.x2) + ", " +
@@ -209,7 +209,7 @@ TEST_F(Planar, LineAndFillPatterns) {
     Blank();
     DrawColor = 12;
     FillColor = 10;
-    ScreenOps.HLine(3, 42, 6);  // masked ends and bytes between
+    ScreenOps.HLine(3, 42, 6);   // masked ends and bytes between
     ScreenOps.HLine(17, 19, 8);  // inside one byte
     ExpectPicture(
         [&](int x, int y) {
@@ -233,7 +233,7 @@ TEST_F(Planar, LineAndFillPatterns) {
     // Line ignores OpaquePattern; a zero low byte draws solid.
     Blank();
     LinePattern = 0x00AA;
-    ScreenOps.Line(0, 0, 23, 2);  // shallow: by column
+    ScreenOps.Line(0, 0, 23, 2);    // shallow: by column
     ScreenOps.Line(30, 0, 32, 15);  // steep: by pixel count
     LinePattern = 0xFF00;
     ScreenOps.Line(40, 0, 42, 15);
@@ -257,9 +257,9 @@ TEST_F(Planar, LineAndFillPatterns) {
     Blank();
     DrawColor = 12;
     FillColor = 10;
-    ScreenOps.Bar(5, 3, 50, 20);    // masked ends, bytes between from the latches
-    ScreenOps.Bar(66, 3, 68, 20);   // one byte per row
-    ScreenOps.Bar(83, 3, 92, 20);   // two bytes, nothing between
+    ScreenOps.Bar(5, 3, 50, 20);   // masked ends, bytes between from the latches
+    ScreenOps.Bar(66, 3, 68, 20);  // one byte per row
+    ScreenOps.Bar(83, 3, 92, 20);  // two bytes, nothing between
     ExpectPicture(
         [&](int x, int y) {
           bool on = y >= 3 && y <= 20 &&
@@ -364,7 +364,7 @@ TEST_F(Planar, PutBitmapClipsAtEveryEdge) {
   struct Case {
     int16_t x, y;
   };
-  const Case cases[] = {{13, 5}, {16, 0}, {-11, 30}, {-24, 30}, {-23, 30},
+  const Case cases[] = {{13, 5},    {16, 0},    {-11, 30}, {-24, 30}, {-23, 30},
                         {630, 100}, {617, 100}, {40, -50}, {40, 400}, {40, -200}};
   for (const Case& c : cases) {
     Blank();
@@ -485,14 +485,13 @@ TEST_F(Planar, PutImageRealignsTheImageOnlyWhenItsOffsetChanges) {
   ExpectPicture(placed(13, 200), "put at x = 13");
 
   // Clipped at every edge, back at offset 3 and elsewhere.
-  for (auto [x, y] : {std::pair{-5, 100}, {-14, 100}, {625, 300}, {619, 300}, {300, -3},
-                      {300, 476}}) {
+  for (auto [x, y] :
+       {std::pair{-5, 100}, {-14, 100}, {625, 300}, {619, 300}, {300, -3}, {300, 476}}) {
     Blank();
     DrawPattern(0, 0, 63, 40);
     ScreenOps.PutImage(static_cast<int16_t>(x), static_cast<int16_t>(y), m);
-    ExpectPicture(
-        [&](int sx, int sy) { return Inside(sx, sy) ? placed(x, y)(sx, sy) : 3; },
-        "put at " + std::to_string(x) + ", " + std::to_string(y));
+    ExpectPicture([&](int sx, int sy) { return Inside(sx, sy) ? placed(x, y)(sx, sy) : 3; },
+                  "put at " + std::to_string(x) + ", " + std::to_string(y));
   }
 
   // Just left of or above the viewport: nothing.
@@ -579,7 +578,8 @@ TEST(PlanarRotation, RowsRotateCircularlyAcrossTheirBytes) {
     }
     for (int r = 0; r < 2; ++r) {
       uint32_t bits = static_cast<uint32_t>(rows[r][0] << 16 | rows[r][1] << 8 | rows[r][2]);
-      uint32_t turned = c.right ? (bits >> c.n | bits << (24 - c.n)) : (bits << c.n | bits >> (24 - c.n));
+      uint32_t turned =
+          c.right ? (bits >> c.n | bits << (24 - c.n)) : (bits << c.n | bits >> (24 - c.n));
       for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(block[r * 3 + i], static_cast<uint8_t>(turned >> (16 - 8 * i)))
             << (c.right ? "right " : "left ") << int{c.n} << " row " << r << " byte " << i;

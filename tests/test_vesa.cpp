@@ -66,7 +66,8 @@ std::vector<uint8_t> Shot() {
   std::vector<uint32_t> rgb(w * h);
   adapter::RenderPicture(rgb.data(), w);
   std::vector<uint8_t> pixels;
-  for (uint32_t c : rgb) pixels.push_back(static_cast<uint8_t>((c >> 18 & 63) | (c >> 10 & 63) << 6));
+  for (uint32_t c : rgb)
+    pixels.push_back(static_cast<uint8_t>((c >> 18 & 63) | (c >> 10 & 63) << 6));
   return pixels;
 }
 
@@ -153,7 +154,7 @@ TEST_F(Vesa, ClearFillsBankCountPlusOneBanks) {
     PokeMemory(pastFilled, 0x33);
     PokeMemory(pastFilled - 1, 0x33);
     ScreenOps.PutPixel(10, 300);  // bank 2 mapped
-    Viewport = {5, 5, 6, 6};  // no clipping in Clear
+    Viewport = {5, 5, 6, 6};      // no clipping in Clear
     FillColor = 7;
     ScreenOps.Clear();
     EXPECT_EQ(vesa::CurrentBank, 0);
@@ -171,12 +172,11 @@ TEST_F(Vesa, SpansSplitAtTheWindowsEnd) {
     uint16_t bank;  // CurrentBank afterwards
   };
   const Case cases[] = {
-      {0, 639, 102, 0, 639, 1},     // 65280: 256 bytes in bank 0, 384 in bank 1
-      {0, 255, 102, 0, 255, 1},     // ends exactly at the window's end: bank 1 all the same
-      {300, 200, 102, 200, 300, 1}, // starts in bank 1
-      {-50, 100, 103, 0, 100, 1},
-      {600, 900, 101, 600, 639, 0},
-      {0, 639, 480, 1, 0, 0},       // below the viewport: nothing, no bank
+      {0, 639, 102, 0, 639, 1},      // 65280: 256 bytes in bank 0, 384 in bank 1
+      {0, 255, 102, 0, 255, 1},      // ends exactly at the window's end: bank 1 all the same
+      {300, 200, 102, 200, 300, 1},  // starts in bank 1
+      {-50, 100, 103, 0, 100, 1},   {600, 900, 101, 600, 639, 0},
+      {0, 639, 480, 1, 0, 0},  // below the viewport: nothing, no bank
   };
   for (const Case& c : cases) {
     std::string what = "HLine(" + std::to_string(c.x1) + ", " + std::to_string(c.x2) + ", " +
@@ -187,8 +187,7 @@ TEST_F(Vesa, SpansSplitAtTheWindowsEnd) {
     EXPECT_EQ(vesa::CurrentBank, c.bank) << what;
     EXPECT_EQ(WindowPosition(), c.bank) << what;
     ExpectPicture(
-        [&](int x, int y) { return y == c.y && x >= c.first && x <= c.last ? 0xC4 : 0x5A; },
-        what);
+        [&](int x, int y) { return y == c.y && x >= c.first && x <= c.last ? 0xC4 : 0x5A; }, what);
   }
 }
 
@@ -222,8 +221,8 @@ TEST_F(Vesa, VLineSwitchesBankOnTheWayDown) {
     int16_t last;
     uint16_t bank;
   };
-  for (Case c : {Case{102, 0}, {103, 1}, {204, 1}, {205, 2}, {307, 2}, {308, 3}, {409, 3},
-                 {410, 4}}) {
+  for (Case c :
+       {Case{102, 0}, {103, 1}, {204, 1}, {205, 2}, {307, 2}, {308, 3}, {409, 3}, {410, 4}}) {
     ScreenOps.PutPixel(0, 0);
     ScreenOps.VLine(100, 0, c.last);
     EXPECT_EQ(vesa::CurrentBank, c.bank) << "down to row " << c.last;
@@ -274,8 +273,11 @@ TEST_F(Vesa, LinesStepAcrossBanksInBothDirections) {
     int16_t x1, y1, x2, y2;
   };
   // Rising and falling, shallow and steep, each through the end of bank 0 at (256, 102).
-  for (Case c : {Case{0, 120, 639, 90}, {0, 90, 639, 120}, {250, 80, 262, 125},
-                 {262, 80, 250, 125}, {300, 125, 200, 80}}) {
+  for (Case c : {Case{0, 120, 639, 90},
+                 {0, 90, 639, 120},
+                 {250, 80, 262, 125},
+                 {262, 80, 250, 125},
+                 {300, 125, 200, 80}}) {
     std::string what = "Line(" + std::to_string(c.x1) + ", " + std::to_string(c.y1) + ", " +
                        std::to_string(c.x2) + ", " + std::to_string(c.y2) + ")";
     Blank();

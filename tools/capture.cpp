@@ -79,12 +79,13 @@ bool ParseToken(std::string_view name, Step& step, std::string& error) {
     }
   }
   for (uint32_t n = 1; n <= 10; ++n) {
-    if (name == "F" + std::to_string(n)) {
+    if (name.size() > 1 && name[0] == 'F' && name.substr(1) == std::to_string(n)) {
       step = {Step::ExtendedKey, ScanF1 - 1 + n};
       return true;
     }
   }
-  std::string token = "{" + std::string(name) + "}";
+  std::string token = "{";
+  token.append(name).append("}");
   if (name.substr(0, 5) == "wait ") {
     if (ParseCount(name.substr(5), step.value)) {
       step.kind = Step::Wait;
@@ -177,7 +178,6 @@ bool WriteRaw(const std::string& path, std::string& error) {
 
 int main(int argc, char** argv) {
   std::string data, keys, png, raw;
-  bool dataGiven = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view option = argv[i];
     if (option == "--help") {
@@ -193,7 +193,6 @@ int main(int argc, char** argv) {
     std::string value = argv[++i];
     if (option == "--data") {
       data = value;
-      dataGiven = true;
     } else if (option == "--keys") {
       keys = value;
     } else if (option == "--frames") {
@@ -211,13 +210,12 @@ int main(int argc, char** argv) {
   WantPng = !png.empty();
 
   SetProgramArgument(argv[0]);
-  if (dataGiven) SetProgramDirectory(data);
+  if (!data.empty()) SetProgramDirectory(data);
   frontend::OpenHeadless();
   Feed(0);
   const DemoHooks hooks = {FrameShown, PassEnded};
-  int code = RunDemo(&hooks);
+  RunDemo(&hooks);
   frontend::Shutdown();
-  if (code != 0) return code;
   if (!StoppedHere) std::printf("quit after pass %u\n", LastShown);
 
   if (!raw.empty() && !WriteRaw(raw, error)) return Fail(error, false, 1);

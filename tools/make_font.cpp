@@ -4,11 +4,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <vector>
+
+#include "tools/pcx_writer.h"
 
 namespace {
 
@@ -66,7 +68,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make-font FONT.ttf OUT.fnt [PIXEL-SIZE BASELINE-ROW]\n");
     return 2;
   }
-  // DejaVu Sans Condensed Bold at 13 pixels puts its capitals on rows 3 to 12
+  // DejaVu Sans Condensed Bold at 13 pixels puts its capitals on rows 4 to 12
   // and its descenders on 13 to 15.
   const int size = argc == 5 ? std::atoi(argv[3]) : 13;
   const int baseline = argc == 5 ? std::atoi(argv[4]) : 12;
@@ -100,9 +102,7 @@ int main(int argc, char** argv) {
   FT_Done_Face(face);
   FT_Done_FreeType(library);
 
-  std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  if (!out) {
+  if (!WriteFileBytes(argv[2], file)) {
     std::fprintf(stderr, "make-font: cannot write %s\n", argv[2]);
     return 1;
   }
