@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# The demo in a real window under Xvfb: real key presses, a screenshot checked for
+# the palette swatch, then the three ways out (Escape, the window manager's close
+# request, SIGTERM) with their exit codes. Usage: window_e2e.sh BIN_DIR
+set -u
+
+BIN=${1:?usage: window_e2e.sh BIN_DIR}
+TUBE=$BIN/tube
+WORK=$(mktemp -d)
+XVFB_PID=
+TUBE_PID=
+
+cleanup() {
+  [ -n "$TUBE_PID" ] && kill -9 "$TUBE_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  if [ -s "$WORK/tube.log" ]; then
+    echo "--- the program's output:"
+    cat "$WORK/tube.log"
+  fi
+  exit 1
+}
+
+[ -x "$TUBE" ] || fail "no program at $TUBE"
+for tool in xdotool xwd convert cc; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed"
+done
+
+# Xvfb picks a free display itself and writes its number once it accepts clients.
+if command -v Xvfb >/dev/null; then
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+  XVFB_PID=$!
+  for _ in $(seq 50); do
+    [ -s "$WORK/display" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+fi
+if [ ! -s "$WORK/display" ]; then
+  echo "SKIP: Xvfb could not start a display"
+  [ -s "$WORK/xvfb.log" ] && cat "$WORK/xvfb.log"
+  exit 77
+fi
+export DISPLAY=:$(head -n 1 "$WORK/display")
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+# The system's GL and D-Bus libraries leave blocks behind at exit, some in
+# libraries already unloaded, which no suppression can name. The program's own
+# memory is checked by the headless tests, which run the same start-up and
+# shutdown.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+
+# WM_DELETE_WINDOW, as a window manager sends it when the user closes a window.
+# There is no window manager here, and xdotool's windowclose destroys the window
+# instead of asking, so a few lines of Xlib send the request.
+cat >"$WORK/wm_close.c" <<'EOF'
+#include <X11/Xlib.h>
+#include <stdlib.h>
+int main(int argc, char** argv) {
+  Display* d = XOpenDisplay(NULL);
+  if (d == NULL || argc < 2) return 1;
+  XEvent e = {0};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = strtoul(argv[1], NULL, 0);
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = XInternAtom(d, "WM_DELETE_WINDOW", False);
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, e.xclient.window, False, NoEventMask, &e);
+  XCloseDisplay(d);
+  return 0;
+}
+EOF
+cc -o "$WORK/wm_close" "$WORK/wm_close.c" -lX11 2>"$WORK/cc.log" ||
+  fail "cannot build the WM_DELETE_WINDOW sender: $(cat "$WORK/cc.log")"
+
+WIN=
+# Starts the demo and waits for its window, which gets the keyboard focus.
+start_tube() {
+  "$TUBE" >"$WORK/tube.log" 2>&1 &
+  TUBE_PID=$!
+  # SDL may replace its first window while it picks a renderer: take the last
+  # visible one once it has settled.
+  timeout 15 xdotool search --sync --onlyvisible --pid "$TUBE_PID" >/dev/null 2>&1 ||
+    fail "no window appeared within 15 s"
+  sleep 0.5
+  WIN=$(xdotool search --onlyvisible --pid "$TUBE_PID" 2>/dev/null | tail -n 1)
+  [ -n "$WIN" ] || fail "the window went away"
+  xdotool windowfocus --sync "$WIN" || fail "cannot focus the window"
+}
+
+# Waits up to $2 seconds for the demo to end and checks its exit code against $1.
+expect_exit() {
+  for _ in $(seq $(($2 * 10))); do
+    kill -0 "$TUBE_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$TUBE_PID" 2>/dev/null && fail "$3: still running after $2 s"
+  wait "$TUBE_PID"
+  local code=$?
+  TUBE_PID=
+  [ "$code" -eq "$1" ] || fail "$3: exit code $code, expected $1"
+  echo "ok: $3, exit code $code"
+}
+
+# The colour of screenshot $1 at the centre of every swatch cell, "r,g,b" per
+# line, row by row. The 320 x 200 picture is shown at 4:3, as large as fits and
+# centred; a cell is 2 x 2 pixels of the picture, so its centre is the corner
+# between its pixels, and rounding either way stays inside the cell.
+swatch_cells() {
+  local size w h rx=0 ry=0 rw rh
+  size=$(convert "$1" -format '%w %h' info:) || return 1
+  read -r w h <<<"$size"
+  if [ $((w * 3)) -gt $((h * 4)) ]; then
+    rh=$h rw=$((h * 4 / 3)) rx=$(((w - h * 4 / 3) / 2))
+  else
+    rw=$w rh=$((w * 3 / 4)) ry=$(((h - w * 3 / 4) / 2))
+  fi
+  convert "$1" -crop "$((rw / 10 + 2))x$((rh / 6 + 2))+$rx+$ry" +repage -depth 8 txt:- |
+    awk -v rw="$rw" -v rh="$rh" '
+      NR > 1 { split($1, at, /[,:]/); gsub(/[()]/, "", $2); colour[at[1] "," at[2]] = $2 }
+      END {
+        for (r = 0; r < 16; ++r)
+          for (c = 0; c < 16; ++c)
+            print colour[int((2 * c + 1) * rw / 320) "," int((2 * r + 1) * rh / 200)]
+      }'
+}
+
+# Captures the window into PNG $1 and checks it: not blank, and the swatch where
+# it belongs: entries 128 to 254 black, 255 white, most of 0 to 127 lit.
+check_screenshot() {
+  xwd -silent -id "$WIN" >"$WORK/shot.xwd" || fail "xwd could not capture the window"
+  convert "xwd:$WORK/shot.xwd" "$1" || fail "cannot convert the screenshot"
+  local size colours lit=0 i cells
+  size=$(convert "$1" -format '%wx%h' info:)
+  colours=$(convert "$1" -format %k info:)
+  [ "$colours" -ge 16 ] || fail "$size: the window looks blank: $colours colours"
+  mapfile -t cells < <(swatch_cells "$1")
+  [ "${#cells[@]}" -eq 256 ] || fail "$size: cannot read the swatch from the screenshot"
+  for i in $(seq 0 255); do
+    if [ "$i" -lt 128 ]; then
+      [ "${cells[$i]}" != "0,0,0" ] && lit=$((lit + 1))
+    elif [ "$i" -eq 255 ]; then
+      [ "${cells[$i]}" = "255,255,255" ] ||
+        fail "$size: swatch entry 255 (row 15, column 15) is ${cells[$i]}, expected white"
+    else
+      [ "${cells[$i]}" = "0,0,0" ] ||
+        fail "$size: swatch entry $i (row $((i / 16)), column $((i % 16))) is ${cells[$i]}, expected black"
+    fi
+  done
+  # The two colour bands ramp up from black: only their first few entries are dark.
+  [ "$lit" -ge 64 ] || fail "$size: only $lit of the swatch's first 128 entries show a colour"
+  echo "ok: $size: swatch in place, $lit of entries 0-127 lit, 128-254 black, 255 white ($1)"
+}
+
+# Case 1: keys, a screenshot, Escape.
+start_tube
+# Dots, background off (so the swatch shows bare palette entries), clearing off,
+# one point more per ring, the help, saturation up.
+for key in 1 P C plus F1 8; do
+  xdotool key "$key"
+  sleep 0.2
+done
+sleep 0.5
+check_screenshot "$PWD/window_e2e.png"
+# Wider than 4:3: the picture keeps its shape, centred between black bars. At
+# the screen's corner, so that the capture is not cut at the screen's edge.
+xdotool windowmove --sync "$WIN" 0 0 && xdotool windowsize --sync "$WIN" 1200 600 ||
+  fail "cannot move and resize the window"
+sleep 0.3
+check_screenshot "$WORK/wide.png"
+
+xdotool key Escape
+expect_exit 0 5 "Escape"
+
+# Case 2: the window manager asks the window to close.
+start_tube
+"$WORK/wm_close" "$WIN" || fail "cannot send WM_DELETE_WINDOW"
+expect_exit 0 5 "window closed"
+
+# Case 3: SIGTERM ends the frame loop after its pass; the exit code is 128 + 15.
+start_tube
+kill -TERM "$TUBE_PID"
+expect_exit 143 5 "SIGTERM"
+echo "all cases passed"
