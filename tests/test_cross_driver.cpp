@@ -12,6 +12,7 @@
 #include "graphics/image.h"
 #include "platform/adapter.h"
 #include "platform/frontend.h"
+#include "tests/screen_shot.h"
 
 namespace {
 
@@ -114,23 +115,6 @@ void DrawScript(const Ops& ops, int16_t w, int16_t h) {
   }
 }
 
-// The screen as palette indices through the adapter: DAC entry i gets a colour
-// of its own, seen through the attribute palette in 16-colour modes.
-std::vector<uint8_t> ScreenPicture() {
-  hw::OutPort(hw::DacWriteIndex, 0);
-  for (int i = 0; i < 256; ++i) {
-    hw::OutPort(hw::DacData, static_cast<uint8_t>(i & 63));
-    hw::OutPort(hw::DacData, static_cast<uint8_t>(i >> 6));
-    hw::OutPort(hw::DacData, 0);
-  }
-  size_t w = adapter::PictureWidth(), h = adapter::PictureHeight();
-  std::vector<uint32_t> rgb(w * h);
-  adapter::RenderPicture(rgb.data(), w);
-  std::vector<uint8_t> pixels;
-  for (uint32_t c : rgb)
-    pixels.push_back(static_cast<uint8_t>((c >> 18 & 63) | (c >> 10 & 63) << 6));
-  return pixels;
-}
 
 std::vector<uint8_t> DrawOnScreen(int row) {
   ResetGraphics();
@@ -140,7 +124,7 @@ std::vector<uint8_t> DrawOnScreen(int row) {
   const ModeEntry& m = ModeRow(row);
   EXPECT_EQ(adapter::PictureWidth(), m.Width) << "row " << row;
   DrawScript(ScreenOps, static_cast<int16_t>(m.Width), static_cast<int16_t>(m.Height));
-  std::vector<uint8_t> p = ScreenPicture();
+  std::vector<uint8_t> p = Shot().Pixels;
   frontend::Shutdown();
   return p;
 }

@@ -13,51 +13,10 @@
 #include "graphics/image.h"
 #include "platform/adapter.h"
 #include "platform/frontend.h"
+#include "tests/screen_shot.h"
 
 namespace {
 
-// The picture as palette indices: DAC entry i gets a colour of its own.
-struct Picture {
-  uint16_t Width = 0, Height = 0;
-  std::vector<uint8_t> Pixels;
-  uint8_t operator()(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
-};
-
-void CodeDac() {
-  hw::OutPort(hw::DacWriteIndex, 0);
-  for (int i = 0; i < 256; ++i) {
-    hw::OutPort(hw::DacData, static_cast<uint8_t>(i & 63));
-    hw::OutPort(hw::DacData, static_cast<uint8_t>(i >> 6));
-    hw::OutPort(hw::DacData, 0);
-  }
-}
-
-Picture Shot() {
-  Picture p;
-  p.Width = adapter::PictureWidth();
-  p.Height = adapter::PictureHeight();
-  std::vector<uint32_t> rgb(static_cast<size_t>(p.Width) * p.Height);
-  adapter::RenderPicture(rgb.data(), p.Width);
-  for (uint32_t c : rgb)
-    p.Pixels.push_back(static_cast<uint8_t>((c >> 18 & 63) | (c >> 10 & 63) << 6));
-  return p;
-}
-
-// Every pixel of the picture against expected(x, y); the first few misses are named.
-void ExpectPicture(const std::function<int(int, int)>& expected, const std::string& what) {
-  Picture p = Shot();
-  int misses = 0;
-  for (int y = 0; y < p.Height; ++y) {
-    for (int x = 0; x < p.Width; ++x) {
-      int want = expected(x, y);
-      if (p(x, y) != want && ++misses <= 5) {
-        ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << int{p(x, y)}
-                      << ", expected " << want;
-      }
-    }
-  }
-  EXPECT_EQ(misses, 0) << what;
-}
 
 bool Inside(int x, int y) {
   return x >= Viewport.X1 && x <= Viewport.X2 && y >= Viewport.Y1 && y <= Viewport.Y2;
@@ -84,10 +43,7 @@ class Planar : public ::testing::Test {
   }
   void TearDown() override { frontend::Shutdown(); }
 
-  void Init(int row) {
-    ASSERT_TRUE(InitGraphics(ModeRow(row)));
-    CodeDac();
-  }
+  void Init(int row) { ASSERT_TRUE(InitGraphics(ModeRow(row))); }
   // Clears the screen to background colour 3.
   void Blank() {
     FillColor = 3;

@@ -16,6 +16,7 @@
 #include "graphics/image.h"
 #include "platform/adapter.h"
 #include "platform/frontend.h"
+#include "tests/screen_shot.h"
 
 namespace {
 
@@ -54,38 +55,6 @@ void PokeMemory(uint32_t o, uint8_t v) {
   SetWindowPosition(was);
 }
 
-// The picture's pixels are palette indices: the DAC gets a colour per entry.
-std::vector<uint8_t> Shot() {
-  hw::OutPort(hw::DacWriteIndex, 0);
-  for (int i = 0; i < 256; ++i) {
-    hw::OutPort(hw::DacData, static_cast<uint8_t>(i & 63));
-    hw::OutPort(hw::DacData, static_cast<uint8_t>(i >> 6));
-    hw::OutPort(hw::DacData, 0);
-  }
-  size_t w = adapter::PictureWidth(), h = adapter::PictureHeight();
-  std::vector<uint32_t> rgb(w * h);
-  adapter::RenderPicture(rgb.data(), w);
-  std::vector<uint8_t> pixels;
-  for (uint32_t c : rgb)
-    pixels.push_back(static_cast<uint8_t>((c >> 18 & 63) | (c >> 10 & 63) << 6));
-  return pixels;
-}
-
-void ExpectPicture(const std::function<int(int, int)>& expected, const std::string& what) {
-  std::vector<uint8_t> p = Shot();
-  int w = adapter::PictureWidth(), h = adapter::PictureHeight();
-  int misses = 0;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      int got = p[static_cast<size_t>(y) * w + x];
-      if (got != expected(x, y) && ++misses <= 5) {
-        ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << got << ", expected "
-                      << expected(x, y);
-      }
-    }
-  }
-  EXPECT_EQ(misses, 0) << what;
-}
 
 class Vesa : public ::testing::Test {
  protected:
@@ -256,7 +225,7 @@ TEST_F(Vesa, ExclusiveOrOnlyWhereItIsHonoured) {
     c.draw();
     WriteMode = WriteReplace;
     int touched = c.exclusive ? (0x5A ^ 0x0F) : 0x0F;
-    std::vector<uint8_t> p = Shot();
+    std::vector<uint8_t> p = Shot().Pixels;
     EXPECT_EQ(p[c.y1 * 640 + c.x1], touched) << c.name;
     EXPECT_EQ(p[c.y2 * 640 + c.x2], touched) << c.name;
     size_t changed = 0;
@@ -283,7 +252,7 @@ TEST_F(Vesa, LinesStepAcrossBanksInBothDirections) {
     Blank();
     DrawColor = 0x44;
     ScreenOps.Line(c.x1, c.y1, c.x2, c.y2);
-    std::vector<uint8_t> p = Shot();
+    std::vector<uint8_t> p = Shot().Pixels;
     bool shallow = std::abs(c.x2 - c.x1) > std::abs(c.y2 - c.y1);
     int left = std::min(c.x1, c.x2), right = std::max(c.x1, c.x2);
     int top = std::min(c.y1, c.y2), bottom = std::max(c.y1, c.y2);
@@ -312,7 +281,7 @@ TEST_F(Vesa, ShadedSpansKeepTheirColoursAcrossABankEnd) {
   ScreenOps.ShadedTriangle(100, 12, 420, 26, 180, 45, 10, 120, 60);    // bank 0 only
   FillColor = 0x30;
   ScreenOps.FlatTriangle(100, 292, 420, 306, 180, 325);  // across the end of bank 2
-  std::vector<uint8_t> p = Shot();
+  std::vector<uint8_t> p = Shot().Pixels;
   int inked = 0;
   for (int y = 12; y < 46; ++y) {
     for (int x = 0; x < 640; ++x) {

@@ -108,19 +108,24 @@ expect_exit() {
   echo "ok: $3, exit code $code"
 }
 
-# The colour of screenshot $1 at the centre of every swatch cell, "r,g,b" per
-# line, row by row. The 320 x 200 picture is shown at 4:3, as large as fits and
-# centred; a cell is 2 x 2 pixels of the picture, so its centre is the corner
-# between its pixels, and rounding either way stays inside the cell.
-swatch_cells() {
-  local size w h rx=0 ry=0 rw rh
-  size=$(convert "$1" -format '%w %h' info:) || return 1
-  read -r w h <<<"$size"
+# Where screenshot $1 shows the 320 x 200 picture: "x y width height". It is
+# shown at 4:3, as large as fits, centred.
+picture_rect() {
+  local w h
+  read -r w h < <(convert "$1" -format '%w %h' info:)
   if [ $((w * 3)) -gt $((h * 4)) ]; then
-    rh=$h rw=$((h * 4 / 3)) rx=$(((w - h * 4 / 3) / 2))
+    echo "$(((w - h * 4 / 3) / 2)) 0 $((h * 4 / 3)) $h"
   else
-    rw=$w rh=$((w * 3 / 4)) ry=$(((h - w * 3 / 4) / 2))
+    echo "0 $(((h - w * 3 / 4) / 2)) $w $((w * 3 / 4))"
   fi
+}
+
+# The colour of screenshot $1 at the centre of every swatch cell, "r,g,b" per
+# line, row by row. A cell is 2 x 2 pixels of the picture, so its centre is the
+# corner between its pixels, and rounding either way stays inside the cell.
+swatch_cells() {
+  local rx ry rw rh
+  read -r rx ry rw rh < <(picture_rect "$1")
   convert "$1" -crop "$((rw / 10 + 2))x$((rh / 6 + 2))+$rx+$ry" +repage -depth 8 txt:- |
     awk -v rw="$rw" -v rh="$rh" '
       NR > 1 { split($1, at, /[,:]/); gsub(/[()]/, "", $2); colour[at[1] "," at[2]] = $2 }
@@ -131,12 +136,22 @@ swatch_cells() {
       }'
 }
 
-# Captures the window into PNG $1 and checks it: not blank, and the swatch where
-# it belongs: entries 128 to 254 black, 255 white, most of 0 to 127 lit.
+# The share, in per cent, of white pixels where the help text goes: from (10, 40)
+# to (309, 191) of the picture. Nothing else there is white.
+help_ink() {
+  local rx ry rw rh
+  read -r rx ry rw rh < <(picture_rect "$1")
+  convert "$1" -crop "$((300 * rw / 320))x$((152 * rh / 200))+$((rx + 10 * rw / 320))+$((ry + 40 * rh / 200))" \
+    +repage -fill black +opaque white -format '%[fx:int(100*mean)]' info:
+}
+
+# Captures the window into PNG $1 and checks it: not blank; the swatch where it
+# belongs (entries 128 to 254 black, 255 white, most of 0 to 127 lit); the help
+# text on, so F1 arrived once.
 check_screenshot() {
   xwd -silent -id "$WIN" >"$WORK/shot.xwd" || fail "xwd could not capture the window"
   convert "xwd:$WORK/shot.xwd" "$1" || fail "cannot convert the screenshot"
-  local size colours lit=0 i cells
+  local size colours ink lit=0 i cells
   size=$(convert "$1" -format '%wx%h' info:)
   colours=$(convert "$1" -format %k info:)
   [ "$colours" -ge 16 ] || fail "$size: the window looks blank: $colours colours"
@@ -155,7 +170,9 @@ check_screenshot() {
   done
   # The two colour bands ramp up from black: only their first few entries are dark.
   [ "$lit" -ge 64 ] || fail "$size: only $lit of the swatch's first 128 entries show a colour"
-  echo "ok: $size: swatch in place, $lit of entries 0-127 lit, 128-254 black, 255 white ($1)"
+  ink=$(help_ink "$1")
+  [ "$ink" -ge 2 ] || fail "$size: no help text: $ink% white where it goes"
+  echo "ok: $size: swatch in place ($lit of entries 0-127 lit), help text on ($ink% ink): $1"
 }
 
 # Case 1: keys, a screenshot, Escape.
