@@ -315,10 +315,8 @@ void DestroyWindow() {
 
 // SDL falls back on drivers that show nothing when no window system answers; a
 // window nobody sees is no display, unless SDL_VIDEODRIVER asked for one.
-bool RealDisplay() {
-  const char* driver = SDL_GetCurrentVideoDriver();
+bool RealDisplay(const char* driver) {
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  if (driver == nullptr) return false;
   if (asked != nullptr && std::strstr(asked, driver) != nullptr) return true;
   return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
          std::strcmp(driver, "evdev") != 0;
@@ -339,9 +337,9 @@ bool OpenWindow(const char* title, std::string& error) {
     SDL_Quit();
     return false;
   }
-  if (!RealDisplay()) {
-    error = std::string("cannot open a display: SDL found none, only its ") +
-            SDL_GetCurrentVideoDriver() + " driver";
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && !RealDisplay(driver)) {
+    error = std::string("cannot open a display: SDL found none, only its ") + driver + " driver";
     SDL_Quit();
     return false;
   }

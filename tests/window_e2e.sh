@@ -46,7 +46,8 @@ if [ ! -s "$WORK/display" ]; then
   [ -s "$WORK/xvfb.log" ] && cat "$WORK/xvfb.log"
   exit 77
 fi
-export DISPLAY=:$(head -n 1 "$WORK/display")
+DISPLAY=:$(head -n 1 "$WORK/display")
+export DISPLAY
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
 # The system's GL and D-Bus libraries leave blocks behind at exit, some in
@@ -187,8 +188,9 @@ sleep 0.5
 check_screenshot "$PWD/window_e2e.png"
 # Wider than 4:3: the picture keeps its shape, centred between black bars. At
 # the screen's corner, so that the capture is not cut at the screen's edge.
-xdotool windowmove --sync "$WIN" 0 0 && xdotool windowsize --sync "$WIN" 1200 600 ||
+if ! xdotool windowmove --sync "$WIN" 0 0 || ! xdotool windowsize --sync "$WIN" 1200 600; then
   fail "cannot move and resize the window"
+fi
 sleep 0.3
 check_screenshot "$WORK/wide.png"
 
