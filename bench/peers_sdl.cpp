@@ -11,10 +11,10 @@
 namespace bench {
 namespace {
 
-// A 32-bit surface: on the tube's triangles SDL's software renderer is faster
-// there than on an 8-bit one, and one SDL_RenderGeometry call per triangle is
-// far faster than one call for all of them (which spends its time outside the
-// triangles on this data); the peers get their best case.
+// The peers get their best case: on the tube's triangles SDL's software
+// renderer is faster on a 32-bit surface than on an 8-bit one, and one
+// SDL_RenderGeometry call per triangle is far faster than one call for all of
+// them (76 ms against 0.5 ms on an 8-bit surface).
 struct SdlTarget {
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
