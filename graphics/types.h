@@ -21,6 +21,7 @@ struct ShortString {
   void Append(std::string_view s) {
     size_t room = sizeof Chars - Length;
     size_t n = s.size() < room ? s.size() : room;
+    if (n == 0) return;  // s.data() may be null
     std::memcpy(Chars + Length, s.data(), n);
     Length = static_cast<uint8_t>(Length + n);
   }
