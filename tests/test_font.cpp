@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/demo.h"
 #include "assets/font.h"
 #include "graphics/graphics.h"
 #include "tools/pcx_writer.h"
@@ -239,19 +240,9 @@ TEST(ShippedFont, IsA16RowFontOfLeftAlignedPrintables) {
     }
   }
   EXPECT_LT(Font.Widths['i'], Font.Widths['M']) << "proportional";
-  const char* help[] = {"M  : Toggle follow tube",
-                        "Z,A  : Increase Wave in Y axis (caps=more)",
-                        "<,>  : Increase Wave in X axis (caps=more)",
-                        "1    : Cycle Different drawing modes",
-                        "[Tab]: Toggle Light and the end of the tunnel",
-                        "P    : Toggle background image",
-                        "C    : toggle clear screen",
-                        "W/S  : Move front of tube back/forward",
-                        "E/D  : Move back of tube back/forward",
-                        "[ESC]: Quit"};
-  for (const char* line : help) {
+  for (std::string_view line : HelpLines) {
     int width = 0;
-    for (const char* p = line; *p; ++p) width += Font.Widths[static_cast<uint8_t>(*p)];
+    for (char c : line) width += Font.Widths[static_cast<uint8_t>(c)];
     EXPECT_LE(10 + width, 320) << line;
   }
 }
