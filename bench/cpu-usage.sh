@@ -7,16 +7,8 @@ set -u
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BIN=${1:-$ROOT/build/bin}
 SECONDS_RUN=${2:-10}
-WORK=$(mktemp -d)
-XVFB_PID=
-TUBE_PID=
-
-cleanup() {
-  [ -n "$TUBE_PID" ] && kill -9 "$TUBE_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+# shellcheck source=tests/xvfb.sh
+. "$ROOT/tests/xvfb.sh"
 
 fail() {
   echo "cpu-usage: $*" >&2
@@ -25,22 +17,11 @@ fail() {
 }
 
 [ -x "$BIN/tube" ] || fail "no program at $BIN/tube"
-for tool in Xvfb xdotool; do
+for tool in xdotool; do
   command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
-XVFB_PID=$!
-for _ in $(seq 50); do
-  [ -s "$WORK/display" ] && break
-  sleep 0.1
-done
-[ -s "$WORK/display" ] || fail "Xvfb could not start a display"
-DISPLAY=:$(head -n 1 "$WORK/display")
-export DISPLAY
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-# A sanitizer build would otherwise fail at exit on the system libraries' leaks.
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+start_xvfb || fail "Xvfb could not start a display"
 
 # Processor time of the demo so far, user and system, in clock ticks.
 ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$TUBE_PID/stat"; }

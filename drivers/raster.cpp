@@ -1,21 +1,10 @@
-// The non-template half of the shared raster algorithms: rectangle, image, line
-// and glyph clipping and the set-up of Line's Bresenham walk.
+// The out-of-line half of the shared raster algorithms: image, line and glyph
+// clipping and the set-up of Line's Bresenham walk.
 #include "drivers/raster.h"
 
 #include <cstdlib>
 
 namespace raster {
-
-bool ClipBar(const Rect& clip, int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2) {
-  if (x1 > x2) std::swap(x1, x2);
-  if (y1 > y2) std::swap(y1, y2);
-  if (y1 > clip.Y2 || y2 < clip.Y1 || x1 > clip.X2 || x2 < clip.X1) return false;
-  x1 = std::max(x1, clip.X1);
-  y1 = std::max(y1, clip.Y1);
-  x2 = std::min(x2, clip.X2);
-  y2 = std::min(y2, clip.Y2);
-  return x1 <= x2 && y1 <= y2;  // an empty clip (width or height 0) has nothing inside
-}
 
 bool ClipImage(const Rect& clip, int16_t x, int16_t y, uint16_t width, uint16_t height,
                ImageClip& out) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <utility>
 
@@ -14,8 +15,18 @@ namespace raster {
 // ---- Rectangles and images ----------------------------------------------------
 
 // Orders both pairs (x1 <= x2, y1 <= y2) and clamps them to clip, as Bar, HLine
-// (y1 = y2) and VLine (x1 = x2) do. Returns false when nothing lies inside.
-bool ClipBar(const Rect& clip, int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2);
+// (y1 = y2) and VLine (x1 = x2) do. Returns false when nothing lies inside. Inline:
+// the palette swatch alone clips 256 bars a frame.
+inline bool ClipBar(const Rect& clip, int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  if (y1 > clip.Y2 || y2 < clip.Y1 || x1 > clip.X2 || x2 < clip.X1) return false;
+  x1 = std::max(x1, clip.X1);
+  y1 = std::max(y1, clip.Y1);
+  x2 = std::min(x2, clip.X2);
+  y2 = std::min(y2, clip.Y2);
+  return x1 <= x2 && y1 <= y2;  // an empty clip (width or height 0) has nothing inside
+}
 
 // The visible part of a width x height image placed with its top-left pixel at
 // (x, y): target rectangle X, Y, Width, Height and the offset of its first pixel
@@ -99,15 +110,19 @@ void WalkLinePixels(const LineSteps& s, Plot plot) {
 // ---- Triangles ------------------------------------------------------------------
 //
 // Both fillers sort the vertices by y (compare-and-exchange 1-3, 1-2, 2-3, taking
-// equal y as out of order), hold edge x positions relative to the leftmost vertex
-// with FracBits fraction bits (6 in the 256-colour drivers, 7 in the planar
-// shaded one), divide slopes truncating toward zero, and step both edges before
-// each row is drawn, so row y shows the positions of row y + 1. Rows y1 up to
-// (not including) y3 are visited, cut to the clip's rows; the bottom vertex's row
-// is never drawn. Positions, slopes and colours are held in 32 bits: inside the
-// range of the 16-bit formats (x extent below 1024 pixels, edges below
-// 512, row colours differing by less than 128) the pixels are those of the
-// 16-bit arithmetic, and wider triangles fill as triangles instead of wrapping.
+// equal y as out of order), hold edge x positions with FracBits fraction bits (6 in
+// the 256-colour drivers, 7 in the planar shaded one), divide slopes truncating
+// toward zero, and step both edges before each row is drawn, so row y shows the
+// positions of row y + 1. Rows y1 up to (not including) y3 are visited, cut to the
+// clip's rows; the bottom vertex's row is never drawn. Positions, slopes and colours
+// are held in 32 bits: inside the range of the 16-bit formats (x extent below 1024
+// pixels, edges below 512, row colours differing by less than 128) the pixels are
+// those of the 16-bit arithmetic, and wider triangles fill as triangles instead of
+// wrapping.
+//
+// Positions count from column 0, not from the leftmost vertex: that vertex lies a
+// whole number of pixels from column 0, so flooring a position (an arithmetic
+// shift) gives the same column either way.
 //
 // The span callback is called once for every row from the first visible row to
 // the last one, y increasing by 1 from call to call, so a driver may advance a
@@ -128,75 +143,83 @@ inline void SortByY(Vertex& v1, Vertex& v2, Vertex& v3) {
   if (v2.Y >= v3.Y) std::swap(v2, v3);
 }
 
-// An edge of height 0 keeps its difference undivided; it is never stepped along.
-inline int32_t Slope(int32_t from, int32_t to, int32_t height) {
-  return (to - from) / (height == 0 ? 1 : height);
-}
-inline uint32_t ColorSlope(uint32_t from, uint32_t to, int32_t height) {
-  return static_cast<uint32_t>(Slope(0, static_cast<int32_t>(to - from), height));
+// ceil(2^32 / h), entry 0 standing for 1: quotients by multiplication.
+inline constexpr int32_t ReciprocalCount = 512;
+inline constexpr auto Reciprocals = [] {
+  std::array<uint64_t, ReciprocalCount> table{};
+  for (int32_t h = 0; h < ReciprocalCount; ++h) {
+    const uint64_t divisor = h == 0 ? 1 : static_cast<uint64_t>(h);
+    table[h] = ((uint64_t{1} << 32) + divisor - 1) / divisor;
+  }
+  return table;
+}();
+
+// d / h truncated toward zero, for h >= 0 (0 counts as 1). While |d| * h stays
+// below 2^32 the reciprocal gives the exact quotient: |d| * ceil(2^32 / h) / 2^32
+// exceeds |d| / h by less than 1 / h, too little to reach the next whole number.
+// A triangle takes three to seven quotients, so the divider is kept for the rest.
+inline int32_t Divide(int32_t d, int32_t h) {
+  const uint32_t magnitude = d < 0 ? 0u - static_cast<uint32_t>(d) : static_cast<uint32_t>(d);
+  const auto divisor = static_cast<uint32_t>(h);
+  if (divisor < ReciprocalCount && uint64_t{magnitude} * divisor < (uint64_t{1} << 32)) {
+    const auto q = static_cast<uint32_t>((magnitude * Reciprocals[divisor]) >> 32);
+    return static_cast<int32_t>(d < 0 ? 0u - q : q);
+  }
+  return d / (h == 0 ? 1 : h);
 }
 
 struct Edge {
   int32_t Pos, Step;
   uint32_t C, CStep;  // shaded only
-  void Advance() {
-    Pos += Step;
-    C += CStep;
-  }
-  // k steps at once; k never exceeds the edge's height, so Pos stays in range.
-  void Advance(int32_t k) {
-    Pos += k * Step;
-    C += static_cast<uint32_t>(k) * CStep;
-  }
-  void Start(int32_t pos, int32_t step, uint32_t c, uint32_t cstep) {
-    Pos = pos;
-    Step = step;
-    C = c;
-    CStep = cstep;
-  }
 };
 
 // The common walk. row(y, a, b) is called for every row from the first visible
-// one with the two edges already stepped; the short edge (1 to 2, then 2 to 3)
-// is a when shortIsA, else b.
-template <int FracBits, class Row>
-void Walk(const Rect& clip, Vertex v1, Vertex v2, Vertex v3, int32_t xmin, bool shortIsA, Row row) {
-  int32_t yend = v3.Y > clip.Y2 ? clip.Y2 + 1 : v3.Y;
-  if (v1.Y > clip.Y2 || v1.Y == yend) return;
-  if (yend <= clip.Y1) return;  // every visited row lies above the clip
+// one with the two edges already stepped; a is the short edge (1 to 2, then 2 to
+// 3) when ShortIsA, else the long one (1 to 3). Edge colours are carried only
+// when Colours is set.
+template <int FracBits, bool Colours, bool ShortIsA, class Row>
+void Walk(const Rect& clip, const Vertex& v1, const Vertex& v2, const Vertex& v3, Row row) {
+  const int32_t yend = std::min<int32_t>(v3.Y, clip.Y2 + 1);
+  int32_t y = std::max<int32_t>(v1.Y, clip.Y1);
+  if (y >= yend) return;
 
-  int32_t p1 = (v1.X - xmin) * (1 << FracBits);
-  int32_t p2 = (v2.X - xmin) * (1 << FracBits);
-  int32_t p3 = (v3.X - xmin) * (1 << FracBits);
-  int32_t h12 = v2.Y - v1.Y, h13 = v3.Y - v1.Y, h23 = v3.Y - v2.Y;
-
-  Edge shortEdge, longEdge;
-  shortEdge.Start(p1, Slope(p1, p2, h12), v1.C, ColorSlope(v1.C, v2.C, h12));
-  longEdge.Start(p1, Slope(p1, p3, h13), v1.C, ColorSlope(v1.C, v3.C, h13));
-  auto switchShort = [&] {
-    shortEdge.Start(p2, Slope(p2, p3, h23), v2.C, ColorSlope(v2.C, v3.C, h23));
-  };
-
-  int32_t y = v1.Y;
-  if (y < clip.Y1) {
-    // Rows above the clip are stepped but not drawn: take them in one go.
-    int32_t top = clip.Y1;
-    longEdge.Advance(top - y);
-    if (top <= v2.Y) {
-      shortEdge.Advance(top - y);
-    } else {
-      switchShort();
-      shortEdge.Advance(top - v2.Y);
+  // An edge as it stands after rows steps from its top vertex; rows above the
+  // clip are stepped in one go. The edges used always have a height: a row
+  // lies between their ends.
+  auto start = [](Edge& e, const Vertex& from, const Vertex& to, int32_t rows) {
+    const int32_t height = to.Y - from.Y;
+    const int32_t pos = from.X * (1 << FracBits);
+    e.Step = Divide(to.X * (1 << FracBits) - pos, height);
+    e.Pos = pos + rows * e.Step;
+    if constexpr (Colours) {
+      e.CStep = static_cast<uint32_t>(Divide(static_cast<int32_t>(to.C - from.C), height));
+      e.C = from.C + static_cast<uint32_t>(rows) * e.CStep;
     }
-    y = top;
+  };
+  Edge shortEdge, longEdge;
+  start(longEdge, v1, v3, y - v1.Y);
+  auto rows = [&](int32_t last) {
+    for (; y < last; ++y) {
+      shortEdge.Pos += shortEdge.Step;
+      longEdge.Pos += longEdge.Step;
+      if constexpr (Colours) {
+        shortEdge.C += shortEdge.CStep;
+        longEdge.C += longEdge.CStep;
+      }
+      if constexpr (ShortIsA) {
+        row(y, shortEdge, longEdge);
+      } else {
+        row(y, longEdge, shortEdge);
+      }
+    }
+  };
+  if (y < v2.Y) {
+    start(shortEdge, v1, v2, y - v1.Y);
+    rows(std::min(v2.Y, yend));
   }
-  Edge& a = shortIsA ? shortEdge : longEdge;
-  Edge& b = shortIsA ? longEdge : shortEdge;
-  for (; y < yend; ++y) {
-    if (y == v2.Y) switchShort();
-    shortEdge.Advance();
-    longEdge.Advance();
-    row(y, a, b);
+  if (y < yend) {
+    start(shortEdge, v2, v3, y - v2.Y);
+    rows(yend);
   }
 }
 
@@ -209,13 +232,13 @@ void WalkFlatTriangle(const Rect& clip, int16_t x1, int16_t y1, int16_t x2, int1
                       int16_t y3, Span span) {
   detail::Vertex v1{x1, y1, 0}, v2{x2, y2, 0}, v3{x3, y3, 0};
   detail::SortByY(v1, v2, v3);
-  int32_t xmin = std::min(v1.X, std::min(v2.X, v3.X));
-  detail::Walk<FracBits>(
-      clip, v1, v2, v3, xmin, true, [&](int32_t y, const detail::Edge& a, const detail::Edge& b) {
-        int32_t left = (a.Pos >> FracBits) + xmin;
-        int32_t right = (b.Pos >> FracBits) + xmin;
+  const Rect c = clip;  // a copy: the span's stores could otherwise alias it
+  detail::Walk<FracBits, false, true>(
+      c, v1, v2, v3, [&](int32_t y, const detail::Edge& a, const detail::Edge& b) {
+        int32_t left = a.Pos >> FracBits;
+        int32_t right = b.Pos >> FracBits;
         if (left > right) std::swap(left, right);
-        span(y, std::max<int32_t>(left, clip.X1), std::min<int32_t>(right, clip.X2));
+        span(y, std::max<int32_t>(left, c.X1), std::min<int32_t>(right, c.X2));
       });
 }
 
@@ -231,33 +254,38 @@ void WalkShadedTriangle(const Rect& clip, int16_t x1, int16_t y1, int16_t x2, in
   detail::Vertex v2{x2, y2, static_cast<uint32_t>(c2) << 16};
   detail::Vertex v3{x3, y3, static_cast<uint32_t>(c3) << 16};
   detail::SortByY(v1, v2, v3);
-  // The middle vertex's side of the long edge, measured from the bottom vertex:
-  // from the top one the truncation would fall the other way on some triangles.
-  int32_t xm = v3.X;
-  if (v3.Y != v1.Y) {
-    int64_t product = static_cast<int64_t>(v2.Y - v3.Y) * (v3.X - v1.X);
-    xm = v3.X + static_cast<int32_t>(product / (v3.Y - v1.Y));
+  if (v1.Y == v3.Y) return;  // all on one row: no row is visited
+  // The middle vertex lies left of the long edge when x2 <= xm, xm = x3 + (y2 -
+  // y3) * (x3 - x1) div (y3 - y1), measured from the bottom vertex (from the top
+  // one the truncation would fall the other way on some triangles). Compared as
+  // trunc(p / h) >= k without the division: p >= k * h for p >= 0, p > (k - 1) * h
+  // below.
+  const int64_t p = static_cast<int64_t>(v2.Y - v3.Y) * (v3.X - v1.X);
+  const int64_t h = v3.Y - v1.Y, k = v2.X - v3.X;
+  const bool middleLeft = p >= 0 ? p >= k * h : p > (k - 1) * h;
+  const Rect c = clip;
+  auto shade = [&](int32_t y, const detail::Edge& a, const detail::Edge& b) {
+    int32_t left = a.Pos >> FracBits;
+    int32_t right = b.Pos >> FracBits;
+    const int32_t length = right - left + 1;
+    right = std::min<int32_t>(right, c.X2);
+    left = std::max<int32_t>(left, c.X1);
+    const int32_t count = right - left + 1;
+    if (count <= 0) {
+      span(y, left, count, 0u, 0u);
+      return;
+    }
+    // 8 fraction bits; the difference of two 24-bit values fits. length >= count.
+    const int32_t ca = static_cast<int32_t>(a.C) >> 8;
+    const int32_t cb = static_cast<int32_t>(b.C) >> 8;
+    span(y, left, count, static_cast<uint32_t>(ca),
+         static_cast<uint32_t>(detail::Divide(cb - ca, length)));
+  };
+  if (middleLeft) {
+    detail::Walk<FracBits, true, true>(c, v1, v2, v3, shade);
+  } else {
+    detail::Walk<FracBits, true, false>(c, v1, v2, v3, shade);
   }
-  bool middleLeft = v2.X <= xm;
-  int32_t xmin = std::min(v1.X, std::min(v2.X, v3.X));
-  detail::Walk<FracBits>(clip, v1, v2, v3, xmin, middleLeft,
-                         [&](int32_t y, const detail::Edge& a, const detail::Edge& b) {
-                           int32_t left = (a.Pos >> FracBits) + xmin;
-                           int32_t right = (b.Pos >> FracBits) + xmin;
-                           int32_t length = right - left + 1;
-                           right = std::min<int32_t>(right, clip.X2);
-                           left = std::max<int32_t>(left, clip.X1);
-                           int32_t count = right - left + 1;
-                           if (count <= 0) {
-                             span(y, left, count, 0u, 0u);
-                             return;
-                           }
-                           // 8 fraction bits; the difference of two 24-bit values fits.
-                           int32_t ca = static_cast<int32_t>(a.C) >> 8;
-                           int32_t cb = static_cast<int32_t>(b.C) >> 8;
-                           span(y, left, count, static_cast<uint32_t>(ca),
-                                static_cast<uint32_t>((cb - ca) / length));
-                         });
 }
 
 // ---- Glyphs ---------------------------------------------------------------------

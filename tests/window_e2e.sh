@@ -6,16 +6,8 @@ set -u
 
 BIN=${1:?usage: window_e2e.sh BIN_DIR}
 TUBE=$BIN/tube
-WORK=$(mktemp -d)
-XVFB_PID=
-TUBE_PID=
-
-cleanup() {
-  [ -n "$TUBE_PID" ] && kill -9 "$TUBE_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+# shellcheck source=tests/xvfb.sh
+. "$(dirname "$0")/xvfb.sh"
 
 fail() {
   echo "FAIL: $*"
@@ -31,30 +23,11 @@ for tool in xdotool xwd convert cc; do
   command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 
-# Xvfb picks a free display itself and writes its number once it accepts clients.
-if command -v Xvfb >/dev/null; then
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-  XVFB_PID=$!
-  for _ in $(seq 50); do
-    [ -s "$WORK/display" ] && break
-    kill -0 "$XVFB_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-fi
-if [ ! -s "$WORK/display" ]; then
+if ! start_xvfb; then
   echo "SKIP: Xvfb could not start a display"
   [ -s "$WORK/xvfb.log" ] && cat "$WORK/xvfb.log"
   exit 77
 fi
-DISPLAY=:$(head -n 1 "$WORK/display")
-export DISPLAY
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-
-# The system's GL and D-Bus libraries leave blocks behind at exit, some in
-# libraries already unloaded, which no suppression can name. The program's own
-# memory is checked by the headless tests, which run the same start-up and
-# shutdown.
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 # WM_DELETE_WINDOW, as a window manager sends it when the user closes a window.
 # There is no window manager here, and xdotool's windowclose destroys the window
