@@ -1,5 +1,6 @@
 // The tube program: the demo in a window until Escape. It takes no arguments
 // besides --help, which lists the keys.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -38,7 +39,20 @@ constexpr const char* Usage =
     "  + / -    one point more / fewer per ring (3 to 44)\n"
     "  8 / 2    saturation up / down\n"
     "  6 / 4    brightness up / down\n"
-    "  * / /    hue distance between the two colour bands up / down\n";
+    "  * / /    hue distance between the two colour bands up / down\n"
+    "  Alt+Enter  full screen on / off\n";
+
+// Taken before main runs, so that the start-up figure covers nearly the whole
+// of the program's start.
+const auto ProgramStart = std::chrono::steady_clock::now();
+double FirstFrameMs = 0;
+
+void NoteFirstFrame(uint32_t pass) {
+  if (pass != 1) return;
+  FirstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                           ProgramStart)
+                     .count();
+}
 
 }  // namespace
 
@@ -60,10 +74,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tube: %s\n", error.c_str());
     return 1;
   }
-  int code = RunDemo();
+  const DemoHooks hooks = {NoteFirstFrame, nullptr};
+  int code = RunDemo(&hooks);
+  // For the benchmark scripts: frames presented, and when the first frame
+  // reached display memory (the window shows it at the next retrace).
   if (std::getenv("TUBE_FRAME_COUNT") != nullptr) {
-    std::fprintf(stderr, "frames shown: %llu\n",
-                 static_cast<unsigned long long>(adapter::RetraceCount()));
+    std::fprintf(stderr, "frames shown: %llu\nfirst frame after %.1f ms\n",
+                 static_cast<unsigned long long>(adapter::RetraceCount()), FirstFrameMs);
   }
   frontend::Shutdown();
   return code;

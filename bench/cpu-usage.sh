@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # How much of one core the demo takes in its window under Xvfb, where it mostly
-# waits for retraces, and how many frames it showed; then Escape must end it with
-# exit code 0. Usage: bench/cpu-usage.sh [BIN_DIR [SECONDS]] (build/bin, 10)
+# waits for retraces, how many frames it showed, how soon the first frame was
+# ready and its peak resident memory; then Escape must end it with exit code 0.
+# Usage: bench/cpu-usage.sh [BIN_DIR [SECONDS]] (build/bin, 10)
 set -u
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,6 +38,7 @@ t0=$(now) c0=$(ticks)
 sleep "$SECONDS_RUN"
 t1=$(now) c1=$(ticks)
 
+resident=$(awk '/^VmHWM:/ { print $2 }' "/proc/$TUBE_PID/status")
 WIN=$(xdotool search --onlyvisible --pid "$TUBE_PID" 2>/dev/null | tail -n 1)
 xdotool windowfocus --sync "$WIN" key Escape
 for _ in $(seq 50); do
@@ -57,4 +59,6 @@ awk -v c="$((c1 - c0))" -v hz="$(getconf CLK_TCK)" -v t0="$t0" -v t1="$t1" \
     printf "processor: %.1f%% of one core over %.1f s (user + system)\n", 100 * c / hz / (t1 - t0), t1 - t0
     printf "frames shown: %d in a run of %.1f s, start-up included\n", frames, run
   }'
+sed -n 's/^first frame after /first frame in display memory after /p' "$WORK/tube.log"
+echo "peak resident memory: $((resident / 1024)) MB"
 echo "exit code after Escape: $code"

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string_view>
 
 #include "drivers/raster.h"
@@ -24,6 +25,29 @@ void ShadeSpan(uint8_t* p, int32_t count, uint32_t value, uint32_t step);
 void AddRow(uint8_t* d, const uint8_t* s, uint32_t n, uint8_t mask);
 // GetImage of every 256-colour target: a new blank kind-2 image; x and y unused.
 Image* NewBlankImage(int16_t x, int16_t y, uint16_t width, uint16_t height);
+
+// n >= 1 bytes of colour from p. Triangle spans are a few pixels long, so a short
+// run is two overlapping stores of the widest size that fits it, not a call.
+inline void Fill(uint8_t* p, uint32_t n, uint8_t color) {
+  const uint64_t v = 0x0101010101010101u * color;
+  if (n >= 8) {
+    if (n > 64) {
+      std::memset(p, color, n);
+      return;
+    }
+    uint8_t* const last = p + n - 8;
+    for (; p < last; p += 8) std::memcpy(p, &v, 8);
+    std::memcpy(last, &v, 8);
+  } else if (n >= 4) {
+    std::memcpy(p, &v, 4);
+    std::memcpy(p + n - 4, &v, 4);
+  } else if (n >= 2) {
+    std::memcpy(p, &v, 2);
+    std::memcpy(p + n - 2, &v, 2);
+  } else {
+    *p = color;
+  }
+}
 
 template <Target& T>
 inline int32_t OffsetOf(int32_t x, int32_t y) {
@@ -55,7 +79,7 @@ template <Target& T>
 void HLine(int16_t x1, int16_t x2, int16_t y) {
   int16_t y2 = y;
   if (!raster::ClipBar(T.Clip, x1, y, x2, y2)) return;
-  std::memset(T.Base + OffsetOf<T>(x1, y), DrawColor, static_cast<size_t>(x2 - x1 + 1));
+  Fill(T.Base + OffsetOf<T>(x1, y), static_cast<uint32_t>(x2 - x1 + 1), DrawColor);
 }
 
 template <Target& T>
@@ -70,8 +94,10 @@ template <Target& T>
 void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   if (!raster::ClipBar(T.Clip, x1, y1, x2, y2)) return;
   uint8_t* p = T.Base + OffsetOf<T>(x1, y1);
-  size_t width = static_cast<size_t>(x2 - x1 + 1);
-  for (int32_t n = y2 - y1 + 1; n > 0; --n, p += T.BytesPerRow) std::memset(p, FillColor, width);
+  const auto width = static_cast<uint32_t>(x2 - x1 + 1);
+  const uint32_t pitch = T.BytesPerRow;
+  const uint8_t color = FillColor;
+  for (int32_t n = y2 - y1 + 1; n > 0; --n, p += pitch) Fill(p, width, color);
 }
 
 template <Target& T>
@@ -89,28 +115,31 @@ void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   raster::WalkLine(s, OffsetOf<T>(s.X, s.Y), major, minor, [=](int32_t o) { base[o] = color; });
 }
 
+// The target's fields are read once: the pixel stores could alias them.
 template <Target& T>
 void FlatTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3) {
+  uint8_t* const base = T.Base;
+  const int32_t pitch = static_cast<int32_t>(T.BytesPerRow);
+  const uint8_t color = FillColor;
   uint8_t* row = nullptr;
-  uint8_t color = FillColor;
   raster::WalkFlatTriangle<6>(
       T.Clip, x1, y1, x2, y2, x3, y3, [&](int32_t y, int32_t left, int32_t right) {
         // The walk visits consecutive rows: one addition a row.
-        row = row ? row + T.BytesPerRow : T.Base + OffsetOf<T>(0, y);
-        if (left <= right) {
-          std::memset(row + left, color, static_cast<size_t>(right - left + 1));
-        }
+        row = row ? row + pitch : base + y * pitch;
+        if (left <= right) Fill(row + left, static_cast<uint32_t>(right - left + 1), color);
       });
 }
 
 template <Target& T>
 void ShadedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
                     uint16_t c1, uint16_t c2, uint16_t c3) {
+  uint8_t* const base = T.Base;
+  const int32_t pitch = static_cast<int32_t>(T.BytesPerRow);
   uint8_t* row = nullptr;
   raster::WalkShadedTriangle<6>(
       T.Clip, x1, y1, x2, y2, x3, y3, c1, c2, c3,
       [&](int32_t y, int32_t left, int32_t count, uint32_t value, uint32_t step) {
-        row = row ? row + T.BytesPerRow : T.Base + OffsetOf<T>(0, y);
+        row = row ? row + pitch : base + y * pitch;
         if (count > 0) ShadeSpan(row + left, count, value, step);
       });
 }
@@ -148,31 +177,47 @@ void OutText(int16_t x, int16_t y, std::string_view s) {
 
 // The visible rows of a kind-2 image placed at (x, y): row(target, source, n) for
 // each, the source advancing by the image's Width, the target by BytesPerRow.
-template <Target& T, class Row>
-void ForImageRows(int16_t x, int16_t y, const Image& image, Row row) {
+// Whole rows of an image as wide as the target lie back to back on both sides;
+// they go as one row (a whole-frame copy is one call) when block(target, source,
+// n) says that this keeps the row-by-row result.
+template <Target& T, class Row, class Block>
+void ForImageRows(int16_t x, int16_t y, const Image& image, Row row, Block block) {
   raster::ImageClip c;
   if (!raster::ClipImage(T.Clip, x, y, image.Width, image.Height, c)) return;
   const uint8_t* source = image.Data[0] + c.SourceOffset;
   uint8_t* target = T.Base + OffsetOf<T>(c.X, c.Y);
-  for (uint16_t n = c.Height; n > 0; --n, source += image.Width, target += T.BytesPerRow) {
+  const uint32_t pitch = T.BytesPerRow;
+  const uint32_t whole = uint32_t{c.Width} * c.Height;
+  if (c.Width == image.Width && c.Width == pitch && block(target, source, whole)) {
+    row(target, source, whole);
+    return;
+  }
+  for (uint16_t n = c.Height; n > 0; --n, source += image.Width, target += pitch) {
     row(target, source, c.Width);
   }
 }
 
-// Every pixel is copied, colour 0 included. Only kind-2 images are drawn.
+// Every pixel is copied, colour 0 included. Only kind-2 images are drawn. An
+// image may be put onto its own pixels: its rows then go one by one from the top,
+// which one block move matches unless the target starts inside the source.
 template <Target& T>
 void PutImage(int16_t x, int16_t y, Image* image) {
   if (image == nullptr || image->Kind != ImageChunky) return;
-  ForImageRows<T>(x, y, *image, [](uint8_t* d, const uint8_t* s, uint16_t n) {
-    std::memmove(d, s, n);  // an image may be put onto its own pixels
-  });
+  ForImageRows<T>(
+      x, y, *image, [](uint8_t* d, const uint8_t* s, uint32_t n) { std::memmove(d, s, n); },
+      [](const uint8_t* d, const uint8_t* s, uint32_t n) {
+        const std::less<const uint8_t*> before;
+        return !before(s, d) || !before(d, s + n);
+      });
 }
 
+// Byte by byte in address order, so rows back to back run as one row.
 template <Target& T>
 void AddImage(int16_t x, int16_t y, uint8_t mask, const Image* image) {
   if (image == nullptr) return;
-  ForImageRows<T>(x, y, *image,
-                  [mask](uint8_t* d, const uint8_t* s, uint16_t n) { AddRow(d, s, n, mask); });
+  ForImageRows<T>(
+      x, y, *image, [mask](uint8_t* d, const uint8_t* s, uint32_t n) { AddRow(d, s, n, mask); },
+      [](const uint8_t*, const uint8_t*, uint32_t) { return true; });
 }
 
 template <Target& T>

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -280,14 +281,28 @@ bool DrawsOnProcessor(SDL_Renderer* renderer) {
          std::strstr(name, "Software");
 }
 
+// Whether the machine has a graphics processor at all: a DRM device node. Without
+// one, asking SDL for its default renderer would load a processor-drawn OpenGL
+// (tens of megabytes and tens of milliseconds) only to be turned down.
+bool HasGraphicsDevice() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+  }
+  return false;
+}
+
 // A graphics processor scales the texture; without one, the picture goes
 // straight into the window's own 32-bit surface; failing that, SDL's software
 // renderer converts.
 bool ChooseOutput() {
-  Renderer = SDL_CreateRenderer(Window, -1, 0);
-  if (Renderer != nullptr && !DrawsOnProcessor(Renderer)) return true;
-  if (Renderer != nullptr) SDL_DestroyRenderer(Renderer);
-  Renderer = nullptr;
+  if (HasGraphicsDevice()) {
+    Renderer = SDL_CreateRenderer(Window, -1, 0);
+    if (Renderer != nullptr && !DrawsOnProcessor(Renderer)) return true;
+    if (Renderer != nullptr) SDL_DestroyRenderer(Renderer);
+    Renderer = nullptr;
+  }
   SDL_Surface* surface = SDL_GetWindowSurface(Window);
   if (surface != nullptr && (surface->format->format == SDL_PIXELFORMAT_RGB888 ||
                              surface->format->format == SDL_PIXELFORMAT_ARGB8888)) {
