@@ -26,11 +26,14 @@ void AddRow(uint8_t* d, const uint8_t* s, uint32_t n, uint8_t mask);
 // GetImage of every 256-colour target: a new blank kind-2 image; x and y unused.
 Image* NewBlankImage(int16_t x, int16_t y, uint16_t width, uint16_t height);
 
-// n >= 1 bytes of colour from p. Triangle spans are a few pixels long, so a short
-// run is two overlapping stores of the widest size that fits it, not a call.
+// n >= 1 bytes of colour from p. Triangle spans are a few pixels long and their
+// lengths are data the branch predictor cannot learn, so up to 16 bytes are set
+// by a fixed sequence of overlapping stores: three single bytes (first, middle,
+// last) cover up to 3, two words up to 7 and two double words up to 16. A store
+// that would reach outside the span goes to a scratch buffer instead.
 inline void Fill(uint8_t* p, uint32_t n, uint8_t color) {
   const uint64_t v = 0x0101010101010101u * color;
-  if (n >= 8) {
+  if (n > 16) {
     if (n > 64) {
       std::memset(p, color, n);
       return;
@@ -38,15 +41,18 @@ inline void Fill(uint8_t* p, uint32_t n, uint8_t color) {
     uint8_t* const last = p + n - 8;
     for (; p < last; p += 8) std::memcpy(p, &v, 8);
     std::memcpy(last, &v, 8);
-  } else if (n >= 4) {
-    std::memcpy(p, &v, 4);
-    std::memcpy(p + n - 4, &v, 4);
-  } else if (n >= 2) {
-    std::memcpy(p, &v, 2);
-    std::memcpy(p + n - 2, &v, 2);
-  } else {
-    *p = color;
+    return;
   }
+  uint8_t sink[8];
+  uint8_t* const eight = n >= 8 ? p : sink;
+  uint8_t* const four = n >= 4 ? p : sink;
+  std::memcpy(eight, &v, 8);
+  std::memcpy(eight + (n >= 8 ? n - 8 : 0), &v, 8);
+  std::memcpy(four, &v, 4);
+  std::memcpy(four + (n >= 4 ? n - 4 : 0), &v, 4);
+  p[0] = color;
+  p[(n - 1) >> 1] = color;
+  p[n - 1] = color;
 }
 
 template <Target& T>
@@ -122,12 +128,14 @@ void FlatTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, in
   const int32_t pitch = static_cast<int32_t>(T.BytesPerRow);
   const uint8_t color = FillColor;
   uint8_t* row = nullptr;
+  // The walk visits consecutive rows: one addition a row.
   raster::WalkFlatTriangle<6>(
-      T.Clip, x1, y1, x2, y2, x3, y3, [&](int32_t y, int32_t left, int32_t right) {
-        // The walk visits consecutive rows: one addition a row.
-        row = row ? row + pitch : base + y * pitch;
+      T.Clip, x1, y1, x2, y2, x3, y3,
+      [&](int32_t, int32_t left, int32_t right) {
         if (left <= right) Fill(row + left, static_cast<uint32_t>(right - left + 1), color);
-      });
+        row += pitch;
+      },
+      [&](int32_t y) { row = base + y * pitch; });
 }
 
 template <Target& T>
@@ -138,10 +146,11 @@ void ShadedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, 
   uint8_t* row = nullptr;
   raster::WalkShadedTriangle<6>(
       T.Clip, x1, y1, x2, y2, x3, y3, c1, c2, c3,
-      [&](int32_t y, int32_t left, int32_t count, uint32_t value, uint32_t step) {
-        row = row ? row + pitch : base + y * pitch;
+      [&](int32_t, int32_t left, int32_t count, uint32_t value, uint32_t step) {
         if (count > 0) ShadeSpan(row + left, count, value, step);
-      });
+        row += pitch;
+      },
+      [&](int32_t y) { row = base + y * pitch; });
 }
 
 // Transparent: clear bits of the glyph leave the pixel as it was.

@@ -136,11 +136,24 @@ struct Vertex {
   uint32_t C;  // edge colour, 16 fraction bits: c * 65536, modulo 2^32
 };
 
+// Exchanges a and b when a.Y >= b.Y, by selection rather than by branch: the
+// order of a triangle's corners is data the predictor cannot learn.
+inline void CompareExchange(Vertex& a, Vertex& b) {
+  const bool exchange = a.Y >= b.Y;
+  const Vertex first = a, second = b;
+  a.X = exchange ? second.X : first.X;
+  a.Y = exchange ? second.Y : first.Y;
+  a.C = exchange ? second.C : first.C;
+  b.X = exchange ? first.X : second.X;
+  b.Y = exchange ? first.Y : second.Y;
+  b.C = exchange ? first.C : second.C;
+}
+
 // The vertex sort of both fillers: 1-3, 1-2, 2-3, exchanging on equal y too.
 inline void SortByY(Vertex& v1, Vertex& v2, Vertex& v3) {
-  if (v1.Y >= v3.Y) std::swap(v1, v3);
-  if (v1.Y >= v2.Y) std::swap(v1, v2);
-  if (v2.Y >= v3.Y) std::swap(v2, v3);
+  CompareExchange(v1, v3);
+  CompareExchange(v1, v2);
+  CompareExchange(v2, v3);
 }
 
 // ceil(2^32 / h), entry 0 standing for 1: quotients by multiplication.
@@ -159,11 +172,12 @@ inline constexpr auto Reciprocals = [] {
 // exceeds |d| / h by less than 1 / h, too little to reach the next whole number.
 // A triangle takes three to seven quotients, so the divider is kept for the rest.
 inline int32_t Divide(int32_t d, int32_t h) {
-  const uint32_t magnitude = d < 0 ? 0u - static_cast<uint32_t>(d) : static_cast<uint32_t>(d);
+  const uint32_t sign = d < 0 ? ~0u : 0u;  // the sign is applied without a branch
+  const uint32_t magnitude = (static_cast<uint32_t>(d) ^ sign) - sign;
   const auto divisor = static_cast<uint32_t>(h);
   if (divisor < ReciprocalCount && uint64_t{magnitude} * divisor < (uint64_t{1} << 32)) {
     const auto q = static_cast<uint32_t>((magnitude * Reciprocals[divisor]) >> 32);
-    return static_cast<int32_t>(d < 0 ? 0u - q : q);
+    return static_cast<int32_t>((q ^ sign) - sign);
   }
   return d / (h == 0 ? 1 : h);
 }
@@ -173,19 +187,20 @@ struct Edge {
   uint32_t C, CStep;  // shaded only
 };
 
-// The common walk. row(y, a, b) is called for every row from the first visible
-// one with the two edges already stepped; a is the short edge (1 to 2, then 2 to
-// 3) when ShortIsA, else the long one (1 to 3). Edge colours are carried only
-// when Colours is set.
-template <int FracBits, bool Colours, bool ShortIsA, class Row>
-void Walk(const Rect& clip, const Vertex& v1, const Vertex& v2, const Vertex& v3, Row row) {
+// The common walk. first(y) is called with the first visible row, then row(y, a,
+// b) for it and every row after it with the two edges already stepped; a is the
+// short edge (1 to 2, then 2 to 3) when ShortIsA, else the long one (1 to 3).
+// Edge colours are carried only when Colours is set.
+template <int FracBits, bool Colours, bool ShortIsA, class Row, class First>
+void Walk(const Rect& clip, const Vertex& v1, const Vertex& v2, const Vertex& v3, Row row,
+          First first) {
   const int32_t yend = std::min<int32_t>(v3.Y, clip.Y2 + 1);
   int32_t y = std::max<int32_t>(v1.Y, clip.Y1);
   if (y >= yend) return;
+  first(y);
 
   // An edge as it stands after rows steps from its top vertex; rows above the
-  // clip are stepped in one go. The edges used always have a height: a row
-  // lies between their ends.
+  // clip are stepped in one go. Only edges with a height are ever stepped.
   auto start = [](Edge& e, const Vertex& from, const Vertex& to, int32_t rows) {
     const int32_t height = to.Y - from.Y;
     const int32_t pos = from.X * (1 << FracBits);
@@ -196,60 +211,81 @@ void Walk(const Rect& clip, const Vertex& v1, const Vertex& v2, const Vertex& v3
       e.C = from.C + static_cast<uint32_t>(rows) * e.CStep;
     }
   };
-  Edge shortEdge, longEdge;
+  Edge shortEdge, longEdge, lower;
   start(longEdge, v1, v3, y - v1.Y);
-  auto rows = [&](int32_t last) {
-    for (; y < last; ++y) {
-      shortEdge.Pos += shortEdge.Step;
-      longEdge.Pos += longEdge.Step;
-      if constexpr (Colours) {
-        shortEdge.C += shortEdge.CStep;
-        longEdge.C += longEdge.CStep;
-      }
-      if constexpr (ShortIsA) {
-        row(y, shortEdge, longEdge);
-      } else {
-        row(y, longEdge, shortEdge);
-      }
-    }
-  };
+  start(lower, v2, v3, 0);
   if (y < v2.Y) {
     start(shortEdge, v1, v2, y - v1.Y);
-    rows(std::min(v2.Y, yend));
-  }
-  if (y < yend) {
+  } else {
     start(shortEdge, v2, v3, y - v2.Y);
-    rows(yend);
+  }
+  // One loop for both halves, the short edge turning at row y2 by selection: a
+  // tube triangle has a few rows, and each loop's exit costs a misprediction.
+  for (; y < yend; ++y) {
+    const bool turn = y == v2.Y;
+    shortEdge.Pos = (turn ? lower.Pos : shortEdge.Pos) + (turn ? lower.Step : shortEdge.Step);
+    shortEdge.Step = turn ? lower.Step : shortEdge.Step;
+    longEdge.Pos += longEdge.Step;
+    if constexpr (Colours) {
+      shortEdge.C = (turn ? lower.C : shortEdge.C) + (turn ? lower.CStep : shortEdge.CStep);
+      shortEdge.CStep = turn ? lower.CStep : shortEdge.CStep;
+      longEdge.C += longEdge.CStep;
+    }
+    if constexpr (ShortIsA) {
+      row(y, shortEdge, longEdge);
+    } else {
+      row(y, longEdge, shortEdge);
+    }
   }
 }
+
+struct NoFirst {
+  void operator()(int32_t) const {}
+};
 
 }  // namespace detail
 
 // FlatTriangle: span(y, left, right) with left > right for an empty row; all
 // three int32_t, left and right within clip's columns when the row is not empty.
-template <int FracBits, class Span>
+// first(y), when given, hears the first row before its span.
+template <int FracBits, class Span, class First = detail::NoFirst>
 void WalkFlatTriangle(const Rect& clip, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3,
-                      int16_t y3, Span span) {
+                      int16_t y3, Span span, First first = {}) {
   detail::Vertex v1{x1, y1, 0}, v2{x2, y2, 0}, v3{x3, y3, 0};
   detail::SortByY(v1, v2, v3);
   const Rect c = clip;  // a copy: the span's stores could otherwise alias it
+  // An edge never leaves the columns of its two ends, so a triangle within the
+  // clip's columns has no span to cut, nor an empty one.
+  const int32_t xlo = std::min(v1.X, std::min(v2.X, v3.X));
+  const int32_t xhi = std::max(v1.X, std::max(v2.X, v3.X));
+  if (xlo >= c.X1 && xhi <= c.X2) {
+    detail::Walk<FracBits, false, true>(
+        c, v1, v2, v3,
+        [&](int32_t y, const detail::Edge& a, const detail::Edge& b) {
+          const int32_t pa = a.Pos >> FracBits, pb = b.Pos >> FracBits;
+          span(y, std::min(pa, pb), std::max(pa, pb));
+        },
+        first);
+    return;
+  }
   detail::Walk<FracBits, false, true>(
-      c, v1, v2, v3, [&](int32_t y, const detail::Edge& a, const detail::Edge& b) {
-        int32_t left = a.Pos >> FracBits;
-        int32_t right = b.Pos >> FracBits;
-        if (left > right) std::swap(left, right);
-        span(y, std::max<int32_t>(left, c.X1), std::min<int32_t>(right, c.X2));
-      });
+      c, v1, v2, v3,
+      [&](int32_t y, const detail::Edge& a, const detail::Edge& b) {
+        const int32_t pa = a.Pos >> FracBits, pb = b.Pos >> FracBits;
+        span(y, std::max<int32_t>(std::min(pa, pb), c.X1), std::min<int32_t>(std::max(pa, pb), c.X2));
+      },
+      first);
 }
 
 // ShadedTriangle: span(y, left, count, value, step), all int32_t except value and
 // step (uint32_t): count pixels from column left, count <= 0 for an empty row.
 // Pixel k of the span has the colour in bits 8 to 15 of value + k * step
 // (modulo 2^32). A span cut at the clip's left edge starts with the value of the
-// unclipped left end.
-template <int FracBits, class Span>
+// unclipped left end. first(y) as for FlatTriangle.
+template <int FracBits, class Span, class First = detail::NoFirst>
 void WalkShadedTriangle(const Rect& clip, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
-                        int16_t x3, int16_t y3, uint16_t c1, uint16_t c2, uint16_t c3, Span span) {
+                        int16_t x3, int16_t y3, uint16_t c1, uint16_t c2, uint16_t c3, Span span,
+                        First first = {}) {
   detail::Vertex v1{x1, y1, static_cast<uint32_t>(c1) << 16};
   detail::Vertex v2{x2, y2, static_cast<uint32_t>(c2) << 16};
   detail::Vertex v3{x3, y3, static_cast<uint32_t>(c3) << 16};
@@ -282,9 +318,9 @@ void WalkShadedTriangle(const Rect& clip, int16_t x1, int16_t y1, int16_t x2, in
          static_cast<uint32_t>(detail::Divide(cb - ca, length)));
   };
   if (middleLeft) {
-    detail::Walk<FracBits, true, true>(c, v1, v2, v3, shade);
+    detail::Walk<FracBits, true, true>(c, v1, v2, v3, shade, first);
   } else {
-    detail::Walk<FracBits, true, false>(c, v1, v2, v3, shade);
+    detail::Walk<FracBits, true, false>(c, v1, v2, v3, shade, first);
   }
 }
 
