@@ -19,8 +19,11 @@ PcxHeaderRecord PcxHeaderFor(uint16_t width, uint16_t height, bool rle) {
 }
 
 void AppendPcxHeader(std::vector<uint8_t>& file, const PcxHeaderRecord& header) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(&header);
-  file.insert(file.end(), bytes, bytes + sizeof header);
+  // Grown and copied rather than inserted: g++ 12 at -O3 warns falsely about
+  // the insert into a vector that is still empty.
+  const size_t at = file.size();
+  file.resize(at + sizeof header);
+  std::memcpy(file.data() + at, &header, sizeof header);
 }
 
 void AppendPcxRow(std::vector<uint8_t>& file, const uint8_t* row, size_t count, bool rle) {
