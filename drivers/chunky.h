@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -26,33 +27,60 @@ void AddRow(uint8_t* d, const uint8_t* s, uint32_t n, uint8_t mask);
 // GetImage of every 256-colour target: a new blank kind-2 image; x and y unused.
 Image* NewBlankImage(int16_t x, int16_t y, uint16_t width, uint16_t height);
 
-// n >= 1 bytes of colour from p. Triangle spans are a few pixels long and their
-// lengths are data the branch predictor cannot learn, so up to 16 bytes are set
-// by a fixed sequence of overlapping stores: three single bytes (first, middle,
-// last) cover up to 3, two words up to 7 and two double words up to 16. A store
-// that would reach outside the span goes to a scratch buffer instead.
-inline void Fill(uint8_t* p, uint32_t n, uint8_t color) {
+// rows runs of n >= 1 bytes of colour, the first at p, each pitch bytes after
+// the one before. The stores are chosen once for all the rows: a short run is
+// two overlapping stores of the widest size that fits it, a long one memset.
+inline void FillRows(uint8_t* p, uint32_t n, int32_t rows, uint32_t pitch, uint8_t color) {
   const uint64_t v = 0x0101010101010101u * color;
-  if (n > 16) {
-    if (n > 64) {
-      std::memset(p, color, n);
-      return;
-    }
-    uint8_t* const last = p + n - 8;
-    for (; p < last; p += 8) std::memcpy(p, &v, 8);
-    std::memcpy(last, &v, 8);
-    return;
+  auto each = [&](auto store) {
+    for (; rows > 0; --rows, p += pitch) store(p);
+  };
+  if (n > 64) {
+    each([&](uint8_t* q) { std::memset(q, color, n); });
+  } else if (n >= 8) {
+    each([&](uint8_t* q) {
+      uint8_t* const last = q + n - 8;
+      for (; q < last; q += 8) std::memcpy(q, &v, 8);
+      std::memcpy(last, &v, 8);
+    });
+  } else if (n >= 4) {
+    each([&](uint8_t* q) {
+      std::memcpy(q, &v, 4);
+      std::memcpy(q + n - 4, &v, 4);
+    });
+  } else if (n >= 2) {
+    each([&](uint8_t* q) {
+      std::memcpy(q, &v, 2);
+      std::memcpy(q + n - 2, &v, 2);
+    });
+  } else {
+    each([&](uint8_t* q) { *q = color; });
   }
-  uint8_t sink[8];
-  uint8_t* const eight = n >= 8 ? p : sink;
-  uint8_t* const four = n >= 4 ? p : sink;
-  std::memcpy(eight, &v, 8);
-  std::memcpy(eight + (n >= 8 ? n - 8 : 0), &v, 8);
-  std::memcpy(four, &v, 4);
-  std::memcpy(four + (n >= 4 ? n - 4 : 0), &v, 4);
-  p[0] = color;
-  p[(n - 1) >> 1] = color;
-  p[n - 1] = color;
+}
+
+inline void Fill(uint8_t* p, uint32_t n, uint8_t color) { FillRows(p, n, 1, 0, color); }
+
+// For n = 0 to 16: FFh in the first n of 16 bytes, 00h in the rest.
+inline constexpr auto HeadMasks = [] {
+  std::array<std::array<uint8_t, 16>, 17> masks{};
+  for (int n = 0; n <= 16; ++n) {
+    for (int b = 0; b < n; ++b) masks[n][b] = 0xFF;
+  }
+  return masks;
+}();
+
+// The first n (at most 16) of the 16 bytes at p take the colour of pattern (one
+// colour in all eight bytes), the others keep theirs. Triangle spans are a few
+// pixels of lengths that no branch predictor learns, so they are set by one
+// read-modify-write of fixed size, with no branch on n; the bytes past the span
+// are written back as they were. The caller keeps all 16 inside the block.
+inline void MergeShort(uint8_t* p, uint32_t n, uint64_t pattern) {
+  uint64_t old[2], mask[2];
+  std::memcpy(old, p, 16);
+  std::memcpy(mask, HeadMasks[n].data(), 16);
+  old[0] = (old[0] & ~mask[0]) | (pattern & mask[0]);
+  old[1] = (old[1] & ~mask[1]) | (pattern & mask[1]);
+  std::memcpy(p, old, 16);
 }
 
 template <Target& T>
@@ -99,11 +127,8 @@ void VLine(int16_t x, int16_t y1, int16_t y2) {
 template <Target& T>
 void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   if (!raster::ClipBar(T.Clip, x1, y1, x2, y2)) return;
-  uint8_t* p = T.Base + OffsetOf<T>(x1, y1);
-  const auto width = static_cast<uint32_t>(x2 - x1 + 1);
-  const uint32_t pitch = T.BytesPerRow;
-  const uint8_t color = FillColor;
-  for (int32_t n = y2 - y1 + 1; n > 0; --n, p += pitch) Fill(p, width, color);
+  FillRows(T.Base + OffsetOf<T>(x1, y1), static_cast<uint32_t>(x2 - x1 + 1), y2 - y1 + 1,
+           T.BytesPerRow, FillColor);
 }
 
 template <Target& T>
@@ -121,18 +146,29 @@ void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   raster::WalkLine(s, OffsetOf<T>(s.X, s.Y), major, minor, [=](int32_t o) { base[o] = color; });
 }
 
-// The target's fields are read once: the pixel stores could alias them.
+// The target's fields are read once: the pixel stores could alias them. Spans of
+// up to 16 pixels are merged into 16 bytes wherever those stay inside the block.
 template <Target& T>
 void FlatTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3) {
   uint8_t* const base = T.Base;
   const int32_t pitch = static_cast<int32_t>(T.BytesPerRow);
+  const int64_t mergeLimit = int64_t{T.Size} - 16;  // the last offset with 16 bytes after it
   const uint8_t color = FillColor;
+  const uint64_t pattern = 0x0101010101010101u * color;
   uint8_t* row = nullptr;
   // The walk visits consecutive rows: one addition a row.
   raster::WalkFlatTriangle<6>(
       T.Clip, x1, y1, x2, y2, x3, y3,
       [&](int32_t, int32_t left, int32_t right) {
-        if (left <= right) Fill(row + left, static_cast<uint32_t>(right - left + 1), color);
+        if (left <= right) {
+          uint8_t* const p = row + left;
+          const auto n = static_cast<uint32_t>(right - left + 1);
+          if (n <= 16 && p - base <= mergeLimit) {
+            MergeShort(p, n, pattern);
+          } else {
+            Fill(p, n, color);
+          }
+        }
         row += pitch;
       },
       [&](int32_t y) { row = base + y * pitch; });

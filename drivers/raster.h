@@ -136,17 +136,19 @@ struct Vertex {
   uint32_t C;  // edge colour, 16 fraction bits: c * 65536, modulo 2^32
 };
 
-// Exchanges a and b when a.Y >= b.Y, by selection rather than by branch: the
-// order of a triangle's corners is data the predictor cannot learn.
+// Exchanges a and b when a.Y >= b.Y, through a mask rather than a branch: the
+// order of a triangle's corners is data the branch predictor cannot learn.
 inline void CompareExchange(Vertex& a, Vertex& b) {
-  const bool exchange = a.Y >= b.Y;
-  const Vertex first = a, second = b;
-  a.X = exchange ? second.X : first.X;
-  a.Y = exchange ? second.Y : first.Y;
-  a.C = exchange ? second.C : first.C;
-  b.X = exchange ? first.X : second.X;
-  b.Y = exchange ? first.Y : second.Y;
-  b.C = exchange ? first.C : second.C;
+  const uint32_t mask = 0u - static_cast<uint32_t>(a.Y >= b.Y);
+  const uint32_t x = (static_cast<uint32_t>(a.X) ^ static_cast<uint32_t>(b.X)) & mask;
+  const uint32_t y = (static_cast<uint32_t>(a.Y) ^ static_cast<uint32_t>(b.Y)) & mask;
+  const uint32_t c = (a.C ^ b.C) & mask;
+  a.X = static_cast<int32_t>(static_cast<uint32_t>(a.X) ^ x);
+  b.X = static_cast<int32_t>(static_cast<uint32_t>(b.X) ^ x);
+  a.Y = static_cast<int32_t>(static_cast<uint32_t>(a.Y) ^ y);
+  b.Y = static_cast<int32_t>(static_cast<uint32_t>(b.Y) ^ y);
+  a.C ^= c;
+  b.C ^= c;
 }
 
 // The vertex sort of both fillers: 1-3, 1-2, 2-3, exchanging on equal y too.
@@ -167,15 +169,16 @@ inline constexpr auto Reciprocals = [] {
   return table;
 }();
 
-// d / h truncated toward zero, for h >= 0 (0 counts as 1). While |d| * h stays
-// below 2^32 the reciprocal gives the exact quotient: |d| * ceil(2^32 / h) / 2^32
-// exceeds |d| / h by less than 1 / h, too little to reach the next whole number.
-// A triangle takes three to seven quotients, so the divider is kept for the rest.
+// d / h truncated toward zero, for h >= 0 (0 counts as 1). The quotients are most
+// of a small triangle's set-up, and a shaded row takes one more, so while |d| <
+// 2^23 and h < 512 (every position slope, and the colours of the tube) they come
+// from the reciprocal: |d| * ceil(2^32 / h) / 2^32 then exceeds |d| / h by less
+// than 1 / h, too little to reach the next whole number. The divider does the rest.
 inline int32_t Divide(int32_t d, int32_t h) {
-  const uint32_t sign = d < 0 ? ~0u : 0u;  // the sign is applied without a branch
+  const auto sign = static_cast<uint32_t>(d >> 31);  // all ones below 0: no branch
   const uint32_t magnitude = (static_cast<uint32_t>(d) ^ sign) - sign;
   const auto divisor = static_cast<uint32_t>(h);
-  if (divisor < ReciprocalCount && uint64_t{magnitude} * divisor < (uint64_t{1} << 32)) {
+  if (((magnitude >> 14) | divisor) < ReciprocalCount) {
     const auto q = static_cast<uint32_t>((magnitude * Reciprocals[divisor]) >> 32);
     return static_cast<int32_t>((q ^ sign) - sign);
   }
@@ -211,31 +214,30 @@ void Walk(const Rect& clip, const Vertex& v1, const Vertex& v2, const Vertex& v3
       e.C = from.C + static_cast<uint32_t>(rows) * e.CStep;
     }
   };
-  Edge shortEdge, longEdge, lower;
+  Edge shortEdge, longEdge;
   start(longEdge, v1, v3, y - v1.Y);
-  start(lower, v2, v3, 0);
+  auto rows = [&](int32_t last) {
+    for (; y < last; ++y) {
+      shortEdge.Pos += shortEdge.Step;
+      longEdge.Pos += longEdge.Step;
+      if constexpr (Colours) {
+        shortEdge.C += shortEdge.CStep;
+        longEdge.C += longEdge.CStep;
+      }
+      if constexpr (ShortIsA) {
+        row(y, shortEdge, longEdge);
+      } else {
+        row(y, longEdge, shortEdge);
+      }
+    }
+  };
   if (y < v2.Y) {
     start(shortEdge, v1, v2, y - v1.Y);
-  } else {
-    start(shortEdge, v2, v3, y - v2.Y);
+    rows(std::min(v2.Y, yend));
   }
-  // One loop for both halves, the short edge turning at row y2 by selection: a
-  // tube triangle has a few rows, and each loop's exit costs a misprediction.
-  for (; y < yend; ++y) {
-    const bool turn = y == v2.Y;
-    shortEdge.Pos = (turn ? lower.Pos : shortEdge.Pos) + (turn ? lower.Step : shortEdge.Step);
-    shortEdge.Step = turn ? lower.Step : shortEdge.Step;
-    longEdge.Pos += longEdge.Step;
-    if constexpr (Colours) {
-      shortEdge.C = (turn ? lower.C : shortEdge.C) + (turn ? lower.CStep : shortEdge.CStep);
-      shortEdge.CStep = turn ? lower.CStep : shortEdge.CStep;
-      longEdge.C += longEdge.CStep;
-    }
-    if constexpr (ShortIsA) {
-      row(y, shortEdge, longEdge);
-    } else {
-      row(y, longEdge, shortEdge);
-    }
+  if (y < yend) {
+    start(shortEdge, v2, v3, y - v2.Y);
+    rows(yend);
   }
 }
 
@@ -254,20 +256,6 @@ void WalkFlatTriangle(const Rect& clip, int16_t x1, int16_t y1, int16_t x2, int1
   detail::Vertex v1{x1, y1, 0}, v2{x2, y2, 0}, v3{x3, y3, 0};
   detail::SortByY(v1, v2, v3);
   const Rect c = clip;  // a copy: the span's stores could otherwise alias it
-  // An edge never leaves the columns of its two ends, so a triangle within the
-  // clip's columns has no span to cut, nor an empty one.
-  const int32_t xlo = std::min(v1.X, std::min(v2.X, v3.X));
-  const int32_t xhi = std::max(v1.X, std::max(v2.X, v3.X));
-  if (xlo >= c.X1 && xhi <= c.X2) {
-    detail::Walk<FracBits, false, true>(
-        c, v1, v2, v3,
-        [&](int32_t y, const detail::Edge& a, const detail::Edge& b) {
-          const int32_t pa = a.Pos >> FracBits, pb = b.Pos >> FracBits;
-          span(y, std::min(pa, pb), std::max(pa, pb));
-        },
-        first);
-    return;
-  }
   detail::Walk<FracBits, false, true>(
       c, v1, v2, v3,
       [&](int32_t y, const detail::Edge& a, const detail::Edge& b) {

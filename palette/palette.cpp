@@ -119,15 +119,20 @@ uint8_t NearestColor(uint8_t red, uint8_t green, uint8_t blue) {
 
 void RampPalette(uint8_t first, uint8_t last) {
   if (!IsOpen()) return;
-  // The ramp reads a snapshot of the table, so entries it has already rewritten
-  // never feed the entries after them.
+  // The ramp works from a snapshot of the table, so entries it has already
+  // rewritten never feed the entries after them. The snapshot's block is the
+  // whole table's size, as the heap figures and running out of memory show, but
+  // only the two ends are ever read from it, so only they are copied in: the
+  // palette is rebuilt with four ramps every frame.
   const uint32_t bytes = static_cast<uint32_t>(PaletteSize) * sizeof(RgbTriple);
   auto* snapshot = static_cast<RgbTriple*>(HeapTake(bytes));
-  GetPaletteRgb(snapshot);
   if (last < first) SwapBytes(&first, &last, 1);
   // Adjacent or equal ends leave nothing between them to write; an end past the
   // table has no colour to ramp from or to.
   if (first + 1 < last && last < PaletteSize) {
+    auto take = [&](uint8_t i) { snapshot[i] = {Palette[i].Red, Palette[i].Green, Palette[i].Blue}; };
+    take(first);
+    take(last);
     const RgbTriple& from = snapshot[first];
     const RgbTriple& to = snapshot[last];
     const auto span = static_cast<int16_t>(last - first);

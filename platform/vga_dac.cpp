@@ -10,49 +10,42 @@ namespace vga {
 uint8_t Dac[768];
 
 namespace {
-uint8_t WriteIndex, WriteStep;
-uint8_t ReadIndex, ReadStep;
+// Where the next data access goes: entry * 3 + channel, 0 to 767. One number
+// rather than an entry and a step, as the palette is rewritten every frame and
+// each data write waits for the position the write before it left.
+uint16_t WritePos, ReadPos;
 uint32_t Changes;
 
-void Advance(uint8_t& index, uint8_t& step) {
-  if (++step == 3) {
-    step = 0;
-    ++index;  // wraps from entry 255 to 0
-  }
+uint16_t Next(uint16_t pos) {  // from entry 255 on to entry 0
+  return pos == sizeof Dac - 1 ? 0 : static_cast<uint16_t>(pos + 1);
 }
 }  // namespace
 
 void LoadDac(const uint8_t (&rgb)[768]) {
   std::memcpy(Dac, rgb, sizeof Dac);
-  WriteIndex = WriteStep = ReadIndex = ReadStep = 0;
+  WritePos = ReadPos = 0;
   ++Changes;
   ColorsStale = true;
 }
 
 uint8_t DacIn(uint16_t port) {
-  if (port == hw::DacWriteIndex) return WriteIndex;
+  if (port == hw::DacWriteIndex) return static_cast<uint8_t>(WritePos / 3);
   if (port != hw::DacData) return 0xFF;  // 3C7h's DAC state is not kept
-  const uint8_t value = Dac[ReadIndex * 3 + ReadStep];
-  Advance(ReadIndex, ReadStep);
+  const uint8_t value = Dac[ReadPos];
+  ReadPos = Next(ReadPos);
   return value;
 }
 
 void DacOut(uint16_t port, uint8_t value) {
   switch (port) {
-    case hw::DacReadIndex:
-      ReadIndex = value;
-      ReadStep = 0;
-      break;
-    case hw::DacWriteIndex:
-      WriteIndex = value;
-      WriteStep = 0;
-      break;
-    default:
-      Dac[WriteIndex * 3 + WriteStep] = value & 0x3F;  // 64 reads back as 0, 255 as 63
-      Advance(WriteIndex, WriteStep);
+    case hw::DacData:
+      Dac[WritePos] = value & 0x3F;  // 64 reads back as 0, 255 as 63
+      WritePos = Next(WritePos);
       ++Changes;
       ColorsStale = true;
       break;
+    case hw::DacReadIndex: ReadPos = static_cast<uint16_t>(value * 3); break;
+    default: WritePos = static_cast<uint16_t>(value * 3); break;
   }
 }
 

@@ -25,6 +25,9 @@ uint8_t InPort(uint16_t port) {
 
 void OutPort(uint16_t port, uint8_t value) {
   using namespace vga;
+  // The palette is rewritten every frame, three data writes to an index write:
+  // the data port is tried first.
+  if (port == DacData) return DacOut(port, value);
   switch (port) {
     case AttributePort: AttributeOut(value); break;
     case SequencerIndex:
