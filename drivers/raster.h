@@ -201,6 +201,21 @@ void Walk(const Rect& clip, const Vertex& v1, const Vertex& v2, const Vertex& v3
   int32_t y = std::max<int32_t>(v1.Y, clip.Y1);
   if (y >= yend) return;
   first(y);
+  if (v3.Y - v1.Y == 1) {
+    // One row, y1 (a third of the tube's triangles): the one step of an edge one
+    // row high lands on its bottom vertex, so the row's edges stand on v3 and on
+    // the other vertex of the bottom row, v2 when it is there, else v3 again,
+    // with their colours. No quotient is needed.
+    const Vertex& other = v2.Y == v3.Y ? v2 : v3;
+    const Edge shortEdge{other.X * (1 << FracBits), 0, other.C, 0};
+    const Edge longEdge{v3.X * (1 << FracBits), 0, v3.C, 0};
+    if constexpr (ShortIsA) {
+      row(y, shortEdge, longEdge);
+    } else {
+      row(y, longEdge, shortEdge);
+    }
+    return;
+  }
 
   // An edge as it stands after rows steps from its top vertex; rows above the
   // clip are stepped in one go. Only edges with a height are ever stepped.
@@ -260,7 +275,8 @@ void WalkFlatTriangle(const Rect& clip, int16_t x1, int16_t y1, int16_t x2, int1
       c, v1, v2, v3,
       [&](int32_t y, const detail::Edge& a, const detail::Edge& b) {
         const int32_t pa = a.Pos >> FracBits, pb = b.Pos >> FracBits;
-        span(y, std::max<int32_t>(std::min(pa, pb), c.X1), std::min<int32_t>(std::max(pa, pb), c.X2));
+        span(y, std::max<int32_t>(std::min(pa, pb), c.X1),
+             std::min<int32_t>(std::max(pa, pb), c.X2));
       },
       first);
 }

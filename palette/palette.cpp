@@ -130,7 +130,9 @@ void RampPalette(uint8_t first, uint8_t last) {
   // Adjacent or equal ends leave nothing between them to write; an end past the
   // table has no colour to ramp from or to.
   if (first + 1 < last && last < PaletteSize) {
-    auto take = [&](uint8_t i) { snapshot[i] = {Palette[i].Red, Palette[i].Green, Palette[i].Blue}; };
+    auto take = [&](uint8_t i) {
+      snapshot[i] = {Palette[i].Red, Palette[i].Green, Palette[i].Blue};
+    };
     take(first);
     take(last);
     const RgbTriple& from = snapshot[first];

@@ -1,0 +1,355 @@
+// The 256-colour routines' fast paths against plain transcriptions of their rules:
+// triangle spans merged 16 bytes at a time (every length, at the end of the block,
+// in a small image), quotients by reciprocal, bars of every width and an image
+// put onto its own pixels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "drivers/linear.h"
+#include "drivers/raster.h"
+#include "graphics/graphics.h"
+#include "graphics/image.h"
+#include "platform/frontend.h"
+
+namespace {
+
+constexpr int W = 320, H = 200;
+
+// A page of width x height bytes, rows back to back, as a plain picture.
+struct Page {
+  int Width, Height;
+  std::vector<uint8_t> Pixels;
+  void Set(const Rect& clip, int x, int y, uint8_t c) {
+    ASSERT_TRUE(x >= clip.X1 && x <= clip.X2 && y >= clip.Y1 && y <= clip.Y2)
+        << "(" << x << ", " << y << ") lies outside the clip";
+    Pixels[static_cast<size_t>(y) * Width + x] = c;
+  }
+};
+
+struct Corner {
+  int32_t X, Y;
+  uint32_t C;
+};
+
+// Compare-and-exchange 1-3, 1-2, 2-3, exchanging on equal y.
+void Sort(Corner& a, Corner& b, Corner& c) {
+  if (a.Y >= c.Y) std::swap(a, c);
+  if (a.Y >= b.Y) std::swap(a, b);
+  if (b.Y >= c.Y) std::swap(b, c);
+}
+
+int32_t Quotient(int32_t d, int32_t h) { return d / (h == 0 ? 1 : h); }
+
+// FlatTriangle as its rules read: positions from the leftmost vertex with 6
+// fraction bits, slopes by division, both edges stepped before each row, the
+// short edge turning at row y2, one pixel at a time.
+void ReferenceFlat(Page& page, const Rect& clip, Corner v1, Corner v2, Corner v3, uint8_t color) {
+  Sort(v1, v2, v3);
+  const int32_t xmin = std::min({v1.X, v2.X, v3.X});
+  const int32_t p1 = (v1.X - xmin) * 64, p2 = (v2.X - xmin) * 64, p3 = (v3.X - xmin) * 64;
+  const int32_t yend = v3.Y > clip.Y2 ? clip.Y2 + 1 : v3.Y;
+  if (v1.Y > clip.Y2 || v1.Y == yend) return;
+  int32_t a = p1, b = p1;
+  int32_t sa = Quotient(p2 - p1, v2.Y - v1.Y), sb = Quotient(p3 - p1, v3.Y - v1.Y);
+  for (int32_t y = v1.Y; y < yend; ++y) {
+    if (y == v2.Y) {
+      a = p2;
+      sa = Quotient(p3 - p2, v3.Y - v2.Y);
+    }
+    a += sa;
+    b += sb;
+    if (y < clip.Y1) continue;
+    int32_t left = (a >> 6) + xmin, right = (b >> 6) + xmin;
+    if (left > right) std::swap(left, right);
+    for (int32_t x = std::max<int32_t>(left, clip.X1); x <= std::min<int32_t>(right, clip.X2); ++x)
+      page.Set(clip, x, y, color);
+  }
+}
+
+// ShadedTriangle likewise: the middle vertex's side measured from the bottom
+// vertex, edge colours with 16 fraction bits, one division per row.
+void ReferenceShaded(Page& page, const Rect& clip, Corner v1, Corner v2, Corner v3) {
+  Sort(v1, v2, v3);
+  int32_t xm = v3.X;
+  if (v3.Y != v1.Y) {
+    xm = v3.X +
+         static_cast<int32_t>(static_cast<int64_t>(v2.Y - v3.Y) * (v3.X - v1.X) / (v3.Y - v1.Y));
+  }
+  const bool middleLeft = v2.X <= xm;
+  const int32_t xmin = std::min({v1.X, v2.X, v3.X});
+  const int32_t p1 = (v1.X - xmin) * 64, p2 = (v2.X - xmin) * 64, p3 = (v3.X - xmin) * 64;
+  const int32_t yend = v3.Y > clip.Y2 ? clip.Y2 + 1 : v3.Y;
+  if (v1.Y > clip.Y2 || v1.Y == yend) return;
+  auto colourSlope = [](uint32_t from, uint32_t to, int32_t h) {
+    return static_cast<uint32_t>(Quotient(static_cast<int32_t>(to - from), h));
+  };
+  struct Edge {
+    int32_t Pos, Step;
+    uint32_t C, CStep;
+  };
+  Edge s{p1, Quotient(p2 - p1, v2.Y - v1.Y), v1.C, colourSlope(v1.C, v2.C, v2.Y - v1.Y)};
+  Edge l{p1, Quotient(p3 - p1, v3.Y - v1.Y), v1.C, colourSlope(v1.C, v3.C, v3.Y - v1.Y)};
+  for (int32_t y = v1.Y; y < yend; ++y) {
+    if (y == v2.Y) {
+      s = {p2, Quotient(p3 - p2, v3.Y - v2.Y), v2.C, colourSlope(v2.C, v3.C, v3.Y - v2.Y)};
+    }
+    for (Edge* e : {&s, &l}) {
+      e->Pos += e->Step;
+      e->C += e->CStep;
+    }
+    if (y < clip.Y1) continue;
+    const Edge& a = middleLeft ? s : l;
+    const Edge& b = middleLeft ? l : s;
+    int32_t left = (a.Pos >> 6) + xmin, right = (b.Pos >> 6) + xmin;
+    const int32_t length = right - left + 1;
+    right = std::min<int32_t>(right, clip.X2);
+    left = std::max<int32_t>(left, clip.X1);
+    if (right < left) continue;
+    const int32_t ca = static_cast<int32_t>(a.C) >> 8, cb = static_cast<int32_t>(b.C) >> 8;
+    uint32_t value = static_cast<uint32_t>(ca);
+    const auto step = static_cast<uint32_t>((cb - ca) / length);
+    for (int32_t x = left; x <= right; ++x, value += step)
+      page.Set(clip, x, y, static_cast<uint8_t>(value >> 8));
+  }
+}
+
+// Every byte different from its neighbours, so a merge that wrote back the
+// wrong bytes around a span would show.
+std::vector<uint8_t> Background(size_t n) {
+  static const std::vector<uint8_t> bytes = [] {
+    std::vector<uint8_t> b(W * H);
+    for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
+    return b;
+  }();
+  return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)};
+}
+
+struct Tri {
+  int16_t X[3], Y[3];
+  uint16_t C[3];
+};
+
+std::string Describe(const Tri& t, const Rect& clip) {
+  std::string s = "triangle";
+  for (int k = 0; k < 3; ++k) {
+    s += " (" + std::to_string(t.X[k]) + ", " + std::to_string(t.Y[k]) + ", c " +
+         std::to_string(t.C[k]) + ")";
+  }
+  return s + " clip " + std::to_string(clip.X1) + " " + std::to_string(clip.Y1) + " " +
+         std::to_string(clip.X2) + " " + std::to_string(clip.Y2);
+}
+
+class Chunky : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetGraphics();
+    frontend::OpenHeadless();
+    ASSERT_TRUE(InitGraphics(ModeRow(8)));
+    TargetBase = frame.data();
+  }
+  void TearDown() override {
+    CloseGraphics();
+    frontend::Shutdown();
+  }
+
+  // Draws t with the linear driver into a page of background and with the
+  // reference into another; both must agree byte for byte, the bytes around
+  // the triangle and past the clip included.
+  void ExpectScreenTriangle(const Tri& t, const Rect& clip, bool shaded) {
+    SCOPED_TRACE(Describe(t, clip) + (shaded ? " shaded" : " flat"));
+    Page want{W, H, Background(W * H)};
+    std::memcpy(frame.data(), want.Pixels.data(), W * H);
+    Viewport = clip;
+    FillColor = static_cast<uint8_t>(t.C[0] | 1);
+    Corner a{t.X[0], t.Y[0], uint32_t{t.C[0]} << 16}, b{t.X[1], t.Y[1], uint32_t{t.C[1]} << 16},
+        c{t.X[2], t.Y[2], uint32_t{t.C[2]} << 16};
+    if (shaded) {
+      linear::ShadedTriangle(t.X[0], t.Y[0], t.X[1], t.Y[1], t.X[2], t.Y[2], t.C[0], t.C[1],
+                             t.C[2]);
+      ReferenceShaded(want, clip, a, b, c);
+    } else {
+      linear::FlatTriangle(t.X[0], t.Y[0], t.X[1], t.Y[1], t.X[2], t.Y[2]);
+      ReferenceFlat(want, clip, a, b, c, FillColor);
+    }
+    ExpectSame(want.Pixels, frame.data(), W);
+  }
+
+  static void ExpectSame(const std::vector<uint8_t>& want, const uint8_t* got, int width) {
+    if (std::memcmp(want.data(), got, want.size()) == 0) return;
+    int misses = 0;
+    for (size_t i = 0; i < want.size() && misses < 5; ++i) {
+      if (got[i] == want[i]) continue;
+      ++misses;
+      ADD_FAILURE() << "pixel (" << i % width << ", " << i / width << ") is " << int{got[i]}
+                    << ", expected " << int{want[i]};
+    }
+  }
+
+  std::vector<uint8_t> frame = std::vector<uint8_t>(W * H);
+};
+
+constexpr Rect Full = {0, 0, W - 1, H - 1};
+
+// One-row spans of every length up to 70, at the start and end of rows, on the
+// last rows of the page (where 16 bytes from the span's start pass the page's
+// end) and through a viewport that cuts them.
+TEST_F(Chunky, FlatSpansOfEveryLength) {
+  const Rect clips[] = {Full, {3, 0, 40, 199}, {0, 198, 318, 199}};
+  for (const Rect& clip : clips) {
+    for (int16_t n = 1; n <= 70; ++n) {
+      for (int16_t x : {int16_t(0), int16_t(5), int16_t(W - n), int16_t(W - n - 3)}) {
+        for (int16_t y : {int16_t(0), int16_t(100), int16_t(H - 2), int16_t(H - 1)}) {
+          // Two vertices on row y + 1: row y spans them, n pixels.
+          const Tri t{{int16_t(x + n / 2), x, int16_t(x + n - 1)},
+                      {y, int16_t(y + 1), int16_t(y + 1)},
+                      {7, 7, 7}};
+          ExpectScreenTriangle(t, clip, false);
+          if (HasFailure()) return;
+        }
+      }
+    }
+  }
+}
+
+// Triangles of the tube's sizes and far larger, clipped and not, in all
+// orders of their corners; the shaded ones with colours near and far apart
+// (rows whose colours differ by 128 or more take the divider).
+TEST_F(Chunky, TrianglesMatchTheirRules) {
+  std::mt19937 random(2024);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  const Rect clips[] = {Full, {10, 20, 100, 80}, {0, 190, 319, 199}, {300, 0, 319, 199}};
+  for (int i = 0; i < 6000; ++i) {
+    const int size = i % 4 == 0 ? 600 : i % 4 == 1 ? 40 : 12;
+    const int cx = pick(-40, W + 40), cy = pick(-40, H + 40);
+    Tri t;
+    const int spread = pick(0, 2) == 0 ? 255 : 4;
+    const int base = pick(0, 255 - (spread == 4 ? 4 : 0));
+    for (int k = 0; k < 3; ++k) {
+      t.X[k] = static_cast<int16_t>(cx + pick(-size, size));
+      t.Y[k] = static_cast<int16_t>(cy + pick(-size, size));
+      t.C[k] = static_cast<uint16_t>(spread == 4 ? base + pick(0, 4) : pick(0, 255));
+    }
+    if (i % 5 == 0) t.Y[1] = t.Y[0];  // flat tops and bottoms
+    if (i % 7 == 0) t.Y[2] = t.Y[1];
+    ExpectScreenTriangle(t, clips[i % 4], i % 2 == 1);
+    if (HasFailure()) return;
+  }
+}
+
+// In an image of 23 x 11 pixels no span has 16 bytes after it on the last row,
+// and rows are 23 bytes apart.
+TEST_F(Chunky, TrianglesInASmallImage) {
+  constexpr int IW = 23, IH = 11;
+  Image* image = NewImage(IW, IH, 8, ImageChunky);
+  ASSERT_NE(image, nullptr);
+  SetImageTarget(*image);
+  std::mt19937 random(77);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  for (int i = 0; i < 3000; ++i) {
+    Tri t;
+    for (int k = 0; k < 3; ++k) {
+      t.X[k] = static_cast<int16_t>(pick(-10, IW + 10));
+      t.Y[k] = static_cast<int16_t>(pick(-5, IH + 5));
+      t.C[k] = static_cast<uint16_t>(pick(0, 255));
+    }
+    const Rect clip = ImageTarget.Clip;
+    SCOPED_TRACE(Describe(t, clip));
+    Page want{IW, IH, Background(IW * IH)};
+    std::memcpy(image->Data[0], want.Pixels.data(), IW * IH);
+    Corner a{t.X[0], t.Y[0], uint32_t{t.C[0]} << 16}, b{t.X[1], t.Y[1], uint32_t{t.C[1]} << 16},
+        c{t.X[2], t.Y[2], uint32_t{t.C[2]} << 16};
+    if (i % 2 == 0) {
+      FillColor = 0xA5;
+      ImageOps.FlatTriangle(t.X[0], t.Y[0], t.X[1], t.Y[1], t.X[2], t.Y[2]);
+      ReferenceFlat(want, clip, a, b, c, 0xA5);
+    } else {
+      ImageOps.ShadedTriangle(t.X[0], t.Y[0], t.X[1], t.Y[1], t.X[2], t.Y[2], t.C[0], t.C[1],
+                              t.C[2]);
+      ReferenceShaded(want, clip, a, b, c);
+    }
+    ExpectSame(want.Pixels, image->Data[0], IW);
+    if (HasFailure()) break;
+  }
+  FreeImage(image);
+}
+
+// The reciprocal quotients against the divider, at the edges of the range they
+// serve (|d| below 2^23, h below 512) and past them.
+TEST(RasterDivide, TruncatesTowardZeroLikeTheDivider) {
+  const int32_t ds[] = {0,        1,        -1,        63,        -64,           1000,
+                        -1000,    65535,    -65536,    8388607,   -8388607,      8388608,
+                        -8388608, 16777215, 123456789, INT32_MAX, INT32_MIN + 1, INT32_MIN};
+  const int32_t hs[] = {0, 1, 2, 3, 7, 64, 100, 199, 255, 256, 509, 510, 511, 512, 513, 1000};
+  for (int32_t d : ds) {
+    for (int32_t h : hs) {
+      EXPECT_EQ(raster::detail::Divide(d, h), d / (h == 0 ? 1 : h)) << d << " / " << h;
+    }
+  }
+  // Every h of the table with numerators just below and at multiples of it.
+  for (int32_t h = 1; h < 512; ++h) {
+    for (int32_t q : {1, 2, 100, 8388607 / h}) {
+      for (int32_t d : {q * h - 1, q * h, q * h + 1}) {
+        ASSERT_EQ(raster::detail::Divide(d, h), d / h) << d << " / " << h;
+        ASSERT_EQ(raster::detail::Divide(-d, h), -d / h) << -d << " / " << h;
+      }
+    }
+  }
+}
+
+// Bars of every width up to 70 and of one to three rows, the stores chosen
+// once per bar: exactly their rectangle changes.
+TEST_F(Chunky, BarsOfEveryWidth) {
+  for (int16_t w = 1; w <= 70; ++w) {
+    for (int16_t h = 1; h <= 3; ++h) {
+      for (int16_t x : {int16_t(0), int16_t(3), int16_t(W - w)}) {
+        SCOPED_TRACE("bar " + std::to_string(w) + " x " + std::to_string(h) + " at " +
+                     std::to_string(x));
+        std::vector<uint8_t> want = Background(W * H);
+        std::memcpy(frame.data(), want.data(), W * H);
+        FillColor = 0x5A;
+        const int16_t y = 196;
+        linear::Bar(x, y, int16_t(x + w - 1), int16_t(y + h - 1));
+        for (int row = y; row < y + h; ++row)
+          std::memset(want.data() + row * W + x, 0x5A, static_cast<size_t>(w));
+        ExpectSame(want, frame.data(), W);
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+// An image put onto its own pixels copies row after row from the top, so a
+// target below the source repeats rows; whole rows then do not go as one block.
+TEST_F(Chunky, ImagePutOntoItsOwnPixelsGoesRowByRow) {
+  Image* image = NewImage(W, H, 8, ImageChunky);
+  ASSERT_NE(image, nullptr);
+  struct Case {
+    int16_t x, y;
+  };
+  for (const Case c :
+       {Case{0, 1}, Case{0, 37}, Case{0, -1}, Case{0, -50}, Case{3, 2}, Case{0, 0}}) {
+    SCOPED_TRACE("put at " + std::to_string(c.x) + ", " + std::to_string(c.y));
+    std::vector<uint8_t> want = Background(W * H);
+    std::memcpy(image->Data[0], want.data(), W * H);
+    // Row by row from the top, each row one move.
+    const int top = std::max<int>(c.y, 0), bottom = std::min<int>(c.y + H, H);
+    const int left = std::max<int>(c.x, 0), right = std::min<int>(c.x + W, W);
+    for (int y = top; y < bottom; ++y) {
+      std::memmove(want.data() + y * W + left, want.data() + (y - c.y) * W + (left - c.x),
+                   static_cast<size_t>(right - left));
+    }
+    TargetBase = image->Data[0];
+    linear::PutImage(c.x, c.y, image);
+    ExpectSame(want, image->Data[0], W);
+  }
+  FreeImage(image);
+}
+
+}  // namespace
