@@ -206,18 +206,13 @@ void DrawGlyph(int16_t x, int16_t y, const uint8_t* rows, uint8_t height) {
 
 template <Target& T>
 void OutChars(int16_t x, int16_t y, const uint8_t* codes, uint8_t count) {
-  for (uint8_t i = 0; i < count; ++i) {
-    uint8_t code = codes[i];
-    DrawGlyph<T>(x, y, &Font.Glyphs[16 * code], 16);
-    uint8_t advance = Font.Proportional == 1 ? Font.Widths[code] : 8;
-    x = static_cast<int16_t>(static_cast<uint16_t>(x) + advance);
-  }
+  raster::WalkText(x, codes, count, Font.Proportional == 1 ? Font.Widths : nullptr,
+                   [&](int16_t at, uint8_t code) { DrawGlyph<T>(at, y, &Font.Glyphs[16 * code], 16); });
 }
 
 template <Target& T>
 void OutText(int16_t x, int16_t y, std::string_view s) {
-  auto count = static_cast<uint8_t>(std::min<size_t>(s.size(), 255));
-  OutChars<T>(x, y, reinterpret_cast<const uint8_t*>(s.data()), count);
+  OutChars<T>(x, y, raster::TextCodes(s), raster::TextLength(s));
 }
 
 // The visible rows of a kind-2 image placed at (x, y): row(target, source, n) for

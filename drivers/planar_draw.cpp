@@ -232,16 +232,12 @@ void ShadedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, 
 }
 
 void OutText(int16_t x, int16_t y, std::string_view s) {
-  OutChars(x, y, reinterpret_cast<const uint8_t*>(s.data()),
-           static_cast<uint8_t>(std::min<size_t>(s.size(), 255)));
+  OutChars(x, y, raster::TextCodes(s), raster::TextLength(s));
 }
 
 void OutChars(int16_t x, int16_t y, const uint8_t* codes, uint8_t count) {
-  for (uint8_t i = 0; i < count; ++i) {
-    uint8_t c = codes[i];
-    DrawGlyph(x, y, &Font.Glyphs[16 * c], 16);
-    x = static_cast<int16_t>(x + (Font.Proportional == 1 ? Font.Widths[c] : 8));
-  }
+  raster::WalkText(x, codes, count, Font.Proportional == 1 ? Font.Widths : nullptr,
+                   [&](int16_t at, uint8_t code) { DrawGlyph(at, y, &Font.Glyphs[16 * code], 16); });
 }
 
 // A glyph row lands in two display bytes: the row byte shifted by x mod 8, its

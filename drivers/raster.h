@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include "graphics/types.h"
@@ -339,5 +340,25 @@ struct GlyphClip {
 // Returns false when the glyph is dropped: x + 8 < X1, x > X2, y + height - 1 < Y1
 // or y > Y2 (a glyph whose top row is the clip's bottom row is drawn, one row).
 bool ClipGlyph(const Rect& clip, int16_t x, int16_t y, uint8_t height, GlyphClip& out);
+
+// The pen of OutChars: glyph(x, code) for each code in turn, x then advancing by
+// widths[code], or by 8 pixels when widths is null, kept to 16 bits. No line
+// breaks: control codes draw their glyphs too.
+template <class Glyph>
+void WalkText(int16_t x, const uint8_t* codes, uint8_t count, const uint8_t* widths, Glyph glyph) {
+  for (uint8_t i = 0; i < count; ++i) {
+    const uint8_t code = codes[i];
+    glyph(x, code);
+    x = static_cast<int16_t>(static_cast<uint16_t>(x) + (widths != nullptr ? widths[code] : 8));
+  }
+}
+
+// OutText's codes: the string's characters, at most 255 of them.
+inline const uint8_t* TextCodes(std::string_view s) {
+  return reinterpret_cast<const uint8_t*>(s.data());
+}
+inline uint8_t TextLength(std::string_view s) {
+  return static_cast<uint8_t>(std::min<size_t>(s.size(), 255));
+}
 
 }  // namespace raster

@@ -196,16 +196,12 @@ void ShadedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, 
 
 // Text here always advances by Widths, whatever Proportional holds.
 void OutText(int16_t x, int16_t y, std::string_view s) {
-  OutChars(x, y, reinterpret_cast<const uint8_t*>(s.data()),
-           static_cast<uint8_t>(std::min<size_t>(s.size(), 255)));
+  OutChars(x, y, raster::TextCodes(s), raster::TextLength(s));
 }
 
 void OutChars(int16_t x, int16_t y, const uint8_t* codes, uint8_t count) {
-  for (uint8_t i = 0; i < count; ++i) {
-    uint8_t c = codes[i];
-    DrawGlyph(x, y, &Font.Glyphs[16 * c], 16);
-    x = static_cast<int16_t>(static_cast<uint16_t>(x) + Font.Widths[c]);
-  }
+  raster::WalkText(x, codes, count, Font.Widths,
+                   [&](int16_t at, uint8_t code) { DrawGlyph(at, y, &Font.Glyphs[16 * code], 16); });
 }
 
 void DrawGlyph(int16_t x, int16_t y, const uint8_t* rows, uint8_t height) {
