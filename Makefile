@@ -4,7 +4,7 @@ SAN := build/san
 BENCH := build/bench
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
-BENCH_PACKAGES := libbenchmark-dev libsdl2-gfx-dev libsdl2-image-dev liballegro4-dev
+BENCH_PACKAGES := libbenchmark-dev libsdl2-gfx-dev libsdl2-image-dev liballegro4-dev openbox
 
 .PHONY: run test build deps bench soak fuzz clean
 

@@ -3,6 +3,11 @@
 // keyboard buffer. SDL is seen here and nowhere else.
 #include <SDL.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -26,10 +31,10 @@ SDL_Texture* Texture = nullptr;
 uint16_t TextureWidth = 0;
 uint16_t TextureHeight = 0;
 bool PictureShown = false;  // the texture holds a picture, not text mode's black
-// The window surface path: the picture at its own size, and the source column of
-// every output column.
+// The window surface path: the picture at its own size, and its scaling.
 std::vector<uint32_t> Picture;
-std::vector<uint16_t> Columns;
+std::vector<uint16_t> Runs;  // output columns per source column
+std::vector<uint32_t> Row;  // one scaled row
 // A keypad key is taken at its key-down, so the text event that Num Lock adds for
 // it must not deliver the same character a second time.
 char KeypadText = 0;
@@ -202,49 +207,100 @@ void PresentTexture(uint16_t width, uint16_t height) {
   Show();
 }
 
+// One scaled row into the surface. At full screen a frame writes megabytes that
+// the X server reads and this process never does, so on x86 the row goes
+// around the cache with streaming stores: no read of each line before it is
+// written. The caller fences once after the last row.
+void CopyRow(uint8_t* out, const uint32_t* row, size_t bytes) {
+#if defined(__SSE2__)
+  const auto* in = reinterpret_cast<const uint8_t*>(row);
+  const size_t head = std::min(bytes, (16 - reinterpret_cast<uintptr_t>(out) % 16) % 16);
+  std::memcpy(out, in, head);
+  size_t i = head;
+  for (; i + 16 <= bytes; i += 16) {
+    __m128i v;
+    std::memcpy(&v, in + i, 16);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), v);
+  }
+  std::memcpy(out + i, in + i, bytes - i);
+#else
+  std::memcpy(out, row, bytes);
+#endif
+}
+
 // Nearest scaling of Picture (width x height) into rect of the surface: each
-// output row or column takes the source pixel under its centre, and a row that
-// repeats the one above it is copied whole.
+// output row or column takes the source pixel under its centre. A source row is
+// scaled once, into Row, and copied to every output row that shows it; a source
+// pixel goes out as eight copies, the next pixel starting its run of output
+// columns after it, so a row is a few wide stores per source pixel.
 void Scale(SDL_Surface* surface, const SDL_Rect& rect, uint16_t width, uint16_t height) {
-  Columns.resize(static_cast<size_t>(rect.w));
-  for (int32_t x = 0; x < rect.w; ++x)
-    Columns[x] = static_cast<uint16_t>((2 * x + 1) * width / (2 * rect.w));
   uint8_t* out = static_cast<uint8_t*>(surface->pixels) + rect.y * surface->pitch + rect.x * 4;
   const size_t rowBytes = static_cast<size_t>(rect.w) * 4;
   int32_t last = -1;
   for (int32_t y = 0; y < rect.h; ++y, out += surface->pitch) {
     const int32_t source = (2 * y + 1) * height / (2 * rect.h);
-    if (source == last) {
-      std::memcpy(out, out - surface->pitch, rowBytes);
-      continue;
+    if (source != last) {
+      const uint32_t* in = Picture.data() + static_cast<size_t>(source) * width;
+      uint32_t* o = Row.data();
+      for (uint16_t x = 0; x < width; ++x) {
+        const uint64_t two = in[x] * uint64_t{0x100000001};
+        const uint64_t eight[4] = {two, two, two, two};
+        for (uint32_t k = 0; k < Runs[x]; k += 8) std::memcpy(o + k, eight, sizeof eight);
+        o += Runs[x];
+      }
+      last = source;
     }
-    const uint32_t* in = Picture.data() + static_cast<size_t>(source) * width;
-    uint32_t* pixel = reinterpret_cast<uint32_t*>(out);
-    for (int32_t x = 0; x < rect.w; ++x) pixel[x] = in[Columns[x]];
-    last = source;
+    CopyRow(out, Row.data(), rowBytes);
   }
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
+
+// What the surface was last laid out for. The letterbox bars and the column runs
+// change only with it: a frame then writes the picture's rectangle alone.
+struct Layout {
+  void* Pixels;
+  int W, H;
+  uint16_t Width, Height;
+  bool operator==(const Layout&) const = default;
+};
+Layout LaidOut{};
+
+void LayOut(SDL_Surface* surface, const SDL_Rect& rect, uint16_t width, uint16_t height) {
+  const Layout now{surface->pixels, surface->w, surface->h, width, height};
+  if (now == LaidOut) return;
+  LaidOut = now;
+  if (width == 0 || height == 0 || rect.w == 0 || rect.h == 0) {
+    SDL_FillRect(surface, nullptr, 0);
+    return;
+  }
+  const SDL_Rect bars[4] = {
+      {0, 0, surface->w, rect.y},
+      {0, rect.y + rect.h, surface->w, surface->h - rect.y - rect.h},
+      {0, rect.y, rect.x, rect.h},
+      {rect.x + rect.w, rect.y, surface->w - rect.x - rect.w, rect.h},
+  };
+  SDL_FillRects(surface, bars, 4, 0);
+  // Output column x shows source column (2x + 1) * width / (2 * rect.w).
+  Runs.assign(width, 0);
+  for (int32_t x = 0; x < rect.w; ++x) ++Runs[(2 * x + 1) * width / (2 * rect.w)];
+  Row.resize(static_cast<size_t>(rect.w) + 8);  // the last run's eight copies fit
 }
 
 void PresentSurface(uint16_t width, uint16_t height) {
   SDL_Surface* surface = SDL_GetWindowSurface(SdlWindow);
   if (surface == nullptr) return;
   const SDL_Rect rect = PictureRect(surface->w, surface->h);
-  if (width == 0 || height == 0 || rect.w == 0 || rect.h == 0) {
-    SDL_FillRect(surface, nullptr, 0);
-  } else {
-    const SDL_Rect bars[4] = {
-        {0, 0, surface->w, rect.y},
-        {0, rect.y + rect.h, surface->w, surface->h - rect.y - rect.h},
-        {0, rect.y, rect.x, rect.h},
-        {rect.x + rect.w, rect.y, surface->w - rect.x - rect.w, rect.h},
-    };
-    SDL_FillRects(surface, bars, 4, 0);
-    Picture.resize(size_t{width} * height);
-    adapter::RenderPicture(Picture.data(), width);
-    if (SDL_LockSurface(surface) == 0) {
+  if (rect.w == 0 || rect.h == 0) width = height = 0;
+  if (SDL_LockSurface(surface) == 0) {
+    LayOut(surface, rect, width, height);
+    if (width != 0 && height != 0) {
+      Picture.resize(size_t{width} * height);
+      adapter::RenderPicture(Picture.data(), width);
       Scale(surface, rect, width, height);
-      SDL_UnlockSurface(surface);
     }
+    SDL_UnlockSurface(surface);
   }
   SDL_UpdateWindowSurface(SdlWindow);
 }
@@ -324,7 +380,9 @@ void DestroyWindow() {
   PictureShown = false;
   KeypadText = 0;
   Picture = {};
-  Columns = {};
+  Runs = {};
+  Row = {};
+  LaidOut = {};
   SDL_Quit();
 }
 

@@ -11,11 +11,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts Xvfb on a display it picks itself and exports DISPLAY once the server
-# accepts clients; returns 1 (with Xvfb's output in $WORK/xvfb.log) when it cannot.
+# Starts Xvfb on a display it picks itself, with a screen of $1 (WIDTHxHEIGHT,
+# default 1280x1024), and exports DISPLAY once the server accepts clients;
+# returns 1 (with Xvfb's output in $WORK/xvfb.log) when it cannot.
 start_xvfb() {
   command -v Xvfb >/dev/null || return 1
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
   for _ in $(seq 50); do
     [ -s "$WORK/display" ] && break
