@@ -277,6 +277,19 @@ void WalkFlatTriangle(const Rect& clip, int16_t x1, int16_t y1, int16_t x2, int1
   detail::Vertex v1{x1, y1, 0}, v2{x2, y2, 0}, v3{x3, y3, 0};
   detail::SortByY(v1, v2, v3);
   const Rect c = clip;  // a copy: the span's stores could otherwise alias it
+  // An edge's positions stay between its vertices' columns, so the rows of a
+  // triangle whose corners lie within the clip's columns (nearly all the tube's)
+  // need no clamp.
+  if (std::min({v1.X, v2.X, v3.X}) >= c.X1 && std::max({v1.X, v2.X, v3.X}) <= c.X2) {
+    detail::Walk<FracBits, false, true>(
+        c, v1, v2, v3,
+        [&](int32_t y, const detail::Edge& a, const detail::Edge& b) {
+          const int32_t pa = a.Pos >> FracBits, pb = b.Pos >> FracBits;
+          span(y, std::min(pa, pb), std::max(pa, pb));
+        },
+        first);
+    return;
+  }
   detail::Walk<FracBits, false, true>(
       c, v1, v2, v3,
       [&](int32_t y, const detail::Edge& a, const detail::Edge& b) {
