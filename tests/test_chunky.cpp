@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "drivers/chunky.h"
 #include "drivers/linear.h"
 #include "drivers/raster.h"
 #include "graphics/graphics.h"
@@ -279,6 +280,33 @@ TEST_F(Chunky, TrianglesInASmallImage) {
     if (HasFailure()) break;
   }
   FreeImage(image);
+}
+
+// The shaded span's sixteen-at-a-time stores against one pixel at a time: every
+// length up to 70 at every alignment, with values and steps anywhere in 32 bits
+// (the low 16 bits decide, carries from bit 15 included), and not a byte
+// written outside the span.
+TEST(ChunkyShadeSpan, MatchesThePixelLoopAndStaysInsideTheSpan) {
+  std::mt19937 random(14);
+  std::uniform_int_distribution<uint32_t> any;
+  const uint32_t edgeSteps[] = {0, 1, 0xFF, 0x100, 0xFFFF, 0x10000, 0xFFFFFF00u, 0xFFFFFFFFu};
+  for (int32_t count = 1; count <= 70; ++count) {
+    for (int32_t offset = 0; offset < 16; ++offset) {
+      for (int trial = 0; trial < 12; ++trial) {
+        const uint32_t value = any(random);
+        const uint32_t step = trial < 8 ? edgeSteps[trial] : any(random);
+        std::vector<uint8_t> got(16 + 70 + 16), want;
+        for (size_t i = 0; i < got.size(); ++i) got[i] = static_cast<uint8_t>(0xC3 ^ i);
+        want = got;
+        uint32_t v = value;
+        for (int32_t k = 0; k < count; ++k, v += step)
+          want[static_cast<size_t>(offset + k)] = static_cast<uint8_t>(v >> 8);
+        chunky::ShadeSpan(got.data() + offset, count, value, step);
+        ASSERT_EQ(got, want) << count << " pixels at " << offset << ", value " << value
+                             << ", step " << step;
+      }
+    }
+  }
 }
 
 // The reciprocal quotients against the divider, at the edges of the range they
