@@ -34,7 +34,7 @@ bool PictureShown = false;  // the texture holds a picture, not text mode's blac
 // The window surface path: the picture at its own size, and its scaling.
 std::vector<uint32_t> Picture;
 std::vector<uint16_t> Runs;  // output columns per source column
-std::vector<uint32_t> Row;  // one scaled row
+bool RunsFitEight = false;
 // A keypad key is taken at its key-down, so the text event that Num Lock adds for
 // it must not deliver the same character a second time.
 char KeypadText = 0;
@@ -207,53 +207,71 @@ void PresentTexture(uint16_t width, uint16_t height) {
   Show();
 }
 
-// One scaled row into the surface. At full screen a frame writes megabytes that
-// the X server reads and this process never does, so on x86 the row goes
-// around the cache with streaming stores: no read of each line before it is
-// written. The caller fences once after the last row.
-void CopyRow(uint8_t* out, const uint32_t* row, size_t bytes) {
+// A repeated row into the surface. A large picture (full screen) is megabytes a
+// frame that the X server reads and this process never does, so on x86 it goes
+// around the cache with streaming stores, with no read of each line before it
+// is written; a small one (the default window) stays cached, where plain copies
+// are cheaper. Measured under Xvfb: 1440 x 1080 (6 MB) streams, 960 x 720
+// (2.7 MB) does not. The caller fences after the last streamed row.
+constexpr size_t StreamBytes = size_t{4} << 20;
+
+void CopyRow(uint8_t* out, const uint8_t* in, size_t bytes, bool stream) {
 #if defined(__SSE2__)
-  const auto* in = reinterpret_cast<const uint8_t*>(row);
-  const size_t head = std::min(bytes, (16 - reinterpret_cast<uintptr_t>(out) % 16) % 16);
-  std::memcpy(out, in, head);
-  size_t i = head;
-  for (; i + 16 <= bytes; i += 16) {
-    __m128i v;
-    std::memcpy(&v, in + i, 16);
-    _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), v);
+  if (stream) {
+    const size_t head = std::min(bytes, (16 - reinterpret_cast<uintptr_t>(out) % 16) % 16);
+    std::memcpy(out, in, head);
+    size_t i = head;
+    for (; i + 16 <= bytes; i += 16) {
+      __m128i v;
+      std::memcpy(&v, in + i, 16);
+      _mm_stream_si128(reinterpret_cast<__m128i*>(out + i), v);
+    }
+    std::memcpy(out + i, in + i, bytes - i);
+    return;
   }
-  std::memcpy(out + i, in + i, bytes - i);
 #else
-  std::memcpy(out, row, bytes);
+  (void)stream;
 #endif
+  std::memcpy(out, in, bytes);
 }
 
 // Nearest scaling of Picture (width x height) into rect of the surface: each
 // output row or column takes the source pixel under its centre. A source row is
-// scaled once, into Row, and copied to every output row that shows it; a source
-// pixel goes out as eight copies, the next pixel starting its run of output
-// columns after it, so a row is a few wide stores per source pixel.
+// scaled once, into the first output row that shows it, and copied to the rows
+// that repeat it. A source pixel goes out as eight copies, the next pixel
+// starting its run of output columns after it, so a row is two wide stores per
+// source pixel; the last few columns, where eight would pass the row's end, and
+// runs longer than eight take one store a pixel.
 void Scale(SDL_Surface* surface, const SDL_Rect& rect, uint16_t width, uint16_t height) {
   uint8_t* out = static_cast<uint8_t*>(surface->pixels) + rect.y * surface->pitch + rect.x * 4;
   const size_t rowBytes = static_cast<size_t>(rect.w) * 4;
+  const bool stream = rowBytes * static_cast<size_t>(rect.h) > StreamBytes;
+  const uint8_t* scaled = nullptr;
   int32_t last = -1;
   for (int32_t y = 0; y < rect.h; ++y, out += surface->pitch) {
     const int32_t source = (2 * y + 1) * height / (2 * rect.h);
-    if (source != last) {
-      const uint32_t* in = Picture.data() + static_cast<size_t>(source) * width;
-      uint32_t* o = Row.data();
-      for (uint16_t x = 0; x < width; ++x) {
+    if (source == last) {
+      CopyRow(out, scaled, rowBytes, stream);
+      continue;
+    }
+    const uint32_t* in = Picture.data() + static_cast<size_t>(source) * width;
+    uint32_t* o = reinterpret_cast<uint32_t*>(out);
+    uint32_t* const end = o + rect.w;
+    uint16_t x = 0;
+    if (RunsFitEight) {
+      for (; x < width && end - o >= 8; ++x) {
         const uint64_t two = in[x] * uint64_t{0x100000001};
         const uint64_t eight[4] = {two, two, two, two};
-        for (uint32_t k = 0; k < Runs[x]; k += 8) std::memcpy(o + k, eight, sizeof eight);
+        std::memcpy(o, eight, sizeof eight);
         o += Runs[x];
       }
-      last = source;
     }
-    CopyRow(out, Row.data(), rowBytes);
+    for (; x < width; ++x) o = std::fill_n(o, Runs[x], in[x]);
+    scaled = out;
+    last = source;
   }
 #if defined(__SSE2__)
-  _mm_sfence();
+  if (stream) _mm_sfence();
 #endif
 }
 
@@ -285,7 +303,7 @@ void LayOut(SDL_Surface* surface, const SDL_Rect& rect, uint16_t width, uint16_t
   // Output column x shows source column (2x + 1) * width / (2 * rect.w).
   Runs.assign(width, 0);
   for (int32_t x = 0; x < rect.w; ++x) ++Runs[(2 * x + 1) * width / (2 * rect.w)];
-  Row.resize(static_cast<size_t>(rect.w) + 8);  // the last run's eight copies fit
+  RunsFitEight = *std::max_element(Runs.begin(), Runs.end()) <= 8;
 }
 
 void PresentSurface(uint16_t width, uint16_t height) {
@@ -381,7 +399,7 @@ void DestroyWindow() {
   KeypadText = 0;
   Picture = {};
   Runs = {};
-  Row = {};
+  RunsFitEight = false;
   LaidOut = {};
   SDL_Quit();
 }
