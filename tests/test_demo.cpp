@@ -280,6 +280,32 @@ const DemoHooks Watcher = {
     },
 };
 
+// Per pass: the retraces met before the frame was copied out, and whether the
+// status read right after it found the retrace still in progress.
+std::vector<uint64_t> RetracesAtShow;
+std::vector<bool> RetraceLeftAtShow;
+
+const DemoHooks RetraceWatcher = {
+    [](uint32_t) {
+      RetracesAtShow.push_back(adapter::RetraceCount());
+      RetraceLeftAtShow.push_back((hw::InPort(hw::InputStatus) & hw::RetraceBit) != 0);
+    },
+    nullptr,
+};
+
+TEST_F(Demo, EachPassWaitsForTheRetraceSixTimesWithinOneRetrace) {
+  // The virtual clock's retrace holds six status reads: after six waits in it the
+  // next read finds it over, after five it would not, and a seventh wait would
+  // run on into the next retrace.
+  RetracesAtShow.clear();
+  RetraceLeftAtShow.clear();
+  StartDemo();
+  for (int pass = 1; pass <= 5; ++pass) ASSERT_TRUE(RunPass(&RetraceWatcher));
+  StopDemo();
+  EXPECT_EQ(RetracesAtShow, (std::vector<uint64_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(RetraceLeftAtShow, std::vector<bool>(5, false));
+}
+
 TEST_F(Demo, EscapeEndsTheLoopAfterThatPassesFrameWasShown) {
   W = {};
   Push({'w', 0, ScanF1, KeyEscape, 'w'});

@@ -61,6 +61,18 @@ TEST_F(Planar, SetModeMapsEveryColourToItsOwnDacEntry) {
   ExpectPicture([](int x, int) { return x / 40; }, "colour strips");
 }
 
+TEST_F(Planar, SetModeWaitsForNoRetrace) {
+  // Its status reads only reset the attribute flip-flop between palette writes.
+  for (adapter::Clock clock : {adapter::Clock::Virtual, adapter::Clock::Real}) {
+    const bool real = clock == adapter::Clock::Real;
+    SCOPED_TRACE(real ? "real clock" : "virtual clock");
+    adapter::PowerOn(clock);
+    ASSERT_TRUE(planar::SetMode(0x12));
+    // The real clock may run into one retrace on its own.
+    EXPECT_LE(adapter::RetraceCount(), real ? 1u : 0u);
+  }
+}
+
 TEST_F(Planar, ClearPaintsThePageWhateverTheViewport) {
   Viewport = {10, 10, 20, 20};
   FillColor = 9;
