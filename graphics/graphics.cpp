@@ -4,6 +4,7 @@
 #include "graphics/graphics.h"
 
 #include <cstring>
+#include <functional>
 
 #include "drivers/image16.h"
 #include "drivers/image256.h"
@@ -116,6 +117,40 @@ void SetImageTarget(const Image& image) {
     for (int p = 0; p < 4; ++p) ImageTarget.Planes[p] = image.Data[p];
     image16::Install(ImageOps);
   }
+}
+
+namespace {
+
+bool PointsInto(const uint8_t* pointer, const Image& image) {
+  const std::less<const uint8_t*> before;
+  const int blocks = image.Kind == ImagePlanar ? 4 : image.Kind == ImageChunky ? 1 : 0;
+  for (int p = 0; p < blocks; ++p) {
+    const uint8_t* block = image.Data[p];
+    if (block != nullptr && !before(pointer, block) && before(pointer, block + image.PlaneSize)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void Empty(Target& target) {
+  target.Width = target.Height = 0;
+  target.Base = nullptr;
+  for (auto& plane : target.Planes) plane = nullptr;
+  target.Size = 0;
+  target.RunPos = 0;
+  target.Bounds = target.Clip = {0, 0, -1, -1};
+}
+
+}  // namespace
+
+void DetachTargetsFrom(const Image& image) {
+  bool imageTarget = PointsInto(ImageTarget.Base, image);
+  if (ImageTarget.Kind == ImagePlanar) {
+    for (const uint8_t* plane : ImageTarget.Planes) imageTarget = imageTarget || PointsInto(plane, image);
+  }
+  if (imageTarget) Empty(ImageTarget);
+  if (PointsInto(TargetBase, image)) Empty(ScreenTarget);
 }
 
 void WaitRetrace() {

@@ -143,6 +143,11 @@ extern ImageOpsTable ImageOps;
 // Returns false, before touching the display, for a kind that has no driver.
 bool InitGraphics(const ModeEntry& entry);
 void SetImageTarget(const Image& image);
+// Called by FreeImage: a target whose pixels (TargetBase, or the image target's
+// blocks) lie in the image's blocks is emptied like a 0 x 0 image target, so
+// that the routines drawing into it draw nothing until it is pointed anew
+// (SetImageTarget, InitGraphics).
+void DetachTargetsFrom(const Image& image);
 void WaitRetrace();
 void CloseGraphics();
 void ClearFont();
