@@ -15,6 +15,7 @@
 #include "platform/adapter.h"
 #include "platform/frontend.h"
 #include "platform/heap.h"
+#include "screen/screen.h"
 
 namespace {
 

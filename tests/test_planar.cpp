@@ -10,10 +10,11 @@
 #include "drivers/planar.h"
 #include "drivers/raster.h"
 #include "graphics/graphics.h"
-#include "graphics/hardware.h"
 #include "graphics/image.h"
 #include "platform/adapter.h"
 #include "platform/frontend.h"
+#include "platform/hardware.h"
+#include "screen/screen.h"
 #include "tests/screen_shot.h"
 
 namespace {
@@ -68,7 +69,7 @@ TEST_F(Planar, SetModeWaitsForNoRetrace) {
     const bool real = clock == adapter::Clock::Real;
     SCOPED_TRACE(real ? "real clock" : "virtual clock");
     adapter::PowerOn(clock);
-    ASSERT_TRUE(planar::SetMode(0x12));
+    ASSERT_TRUE(ScreenOps.SetMode(0x12));  // the planar driver's, installed by Init
     // The real clock may run into one retrace on its own.
     EXPECT_LE(adapter::RetraceCount(), real ? 1u : 0u);
   }
@@ -313,7 +314,7 @@ TEST_F(Planar, GlyphsAreShiftedAndClipped) {
 TEST_F(Planar, TextAdvancesByWidthsOnlyWhenProportional) {
   std::memset(&Font.Glyphs[16 * 'A'], 0x80, 16);  // column 0 of every row
   std::memset(&Font.Glyphs[16 * 'B'], 0x80, 16);
-  Font.Widths['A'] = 5;
+  Font.Widths[uint8_t{'A'}] = 5;
   for (uint8_t proportional : {1, 0, 2}) {
     Font.Proportional = proportional;
     Blank();
@@ -459,7 +460,8 @@ TEST_F(Planar, PutImageRealignsTheImageOnlyWhenItsOffsetChanges) {
     Blank();
     DrawPattern(0, 0, 63, 40);
     ScreenOps.PutImage(static_cast<int16_t>(x), static_cast<int16_t>(y), m);
-    ExpectPicture([&](int sx, int sy) { return Inside(sx, sy) ? placed(x, y)(sx, sy) : 3; },
+    auto at = placed(x, y);  // a lambda may not capture the bindings under clang 14
+    ExpectPicture([&](int sx, int sy) { return Inside(sx, sy) ? at(sx, sy) : 3; },
                   "put at " + std::to_string(x) + ", " + std::to_string(y));
   }
 

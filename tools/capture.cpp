@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/demo.h"
-#include "graphics/hardware.h"
 #include "platform/adapter.h"
 #include "platform/frontend.h"
+#include "platform/hardware.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
 #include "tools/png_writer.h"
@@ -47,15 +47,19 @@ constexpr NamedKey NamedKeys[] = {
     {"Right", {Step::ExtendedKey, ScanRight}},
 };
 
-std::vector<Step> Script;
-size_t NextStep = 0;
-uint64_t ResumeAfter = 0;  // passes that must complete before the script goes on
-uint32_t Frames = 1;
-bool WantPng = false;
-std::vector<uint8_t> Shot(ScreenBytes + DacBytes);
-std::vector<uint32_t> Picture(ScreenBytes);
-uint32_t LastShown = 0;
-bool StoppedHere = false;
+// One capture: the script and how far it got, and what the screen showed. The
+// demo's hooks reach it through their context pointer.
+struct Capture {
+  std::vector<Step> Script;
+  size_t NextStep = 0;
+  uint64_t ResumeAfter = 0;  // passes that must complete before the script goes on
+  uint32_t Frames = 1;
+  bool WantPng = false;
+  std::vector<uint8_t> Shot = std::vector<uint8_t>(ScreenBytes + DacBytes);
+  std::vector<uint32_t> Picture = std::vector<uint32_t>(ScreenBytes);
+  uint32_t LastShown = 0;
+  bool StoppedHere = false;
+};
 
 // Decimal digits only, at most MaxCount.
 bool ParseCount(std::string_view text, uint32_t& value) {
@@ -98,7 +102,7 @@ bool ParseToken(std::string_view name, Step& step, std::string& error) {
   return false;
 }
 
-bool ParseScript(std::string_view script, std::string& error) {
+bool ParseScript(std::string_view script, std::vector<Step>& steps, std::string& error) {
   for (size_t i = 0; i < script.size();) {
     char ch = script[i];
     if (ch == '{') {
@@ -109,13 +113,13 @@ bool ParseScript(std::string_view script, std::string& error) {
       }
       Step step{};
       if (!ParseToken(script.substr(i + 1, close - i - 1), step, error)) return false;
-      Script.push_back(step);
+      steps.push_back(step);
       i = close + 1;
     } else if (ch == '}') {
       error = "a } without its { at character " + std::to_string(i + 1) + " of the key script";
       return false;
     } else if (ch >= ' ' && ch <= '~') {
-      Script.push_back({Step::Key, static_cast<uint8_t>(ch)});
+      steps.push_back({Step::Key, static_cast<uint8_t>(ch)});
       ++i;
     } else {
       error = "character code " + std::to_string(static_cast<uint8_t>(ch)) +
@@ -128,31 +132,33 @@ bool ParseScript(std::string_view script, std::string& error) {
 
 // Puts the script's keys into the keyboard buffer until it reaches a wait that
 // has not run out; completed is the number of passes completed so far.
-void Feed(uint32_t completed) {
-  while (NextStep < Script.size() && completed >= ResumeAfter) {
-    const Step& step = Script[NextStep++];
+void Feed(Capture& c, uint32_t completed) {
+  while (c.NextStep < c.Script.size() && completed >= c.ResumeAfter) {
+    const Step& step = c.Script[c.NextStep++];
     switch (step.kind) {
       case Step::Key: PushKey(static_cast<uint8_t>(step.value)); break;
       case Step::ExtendedKey: PushExtendedKey(static_cast<uint8_t>(step.value)); break;
-      case Step::Wait: ResumeAfter = uint64_t{completed} + step.value; break;
+      case Step::Wait: c.ResumeAfter = uint64_t{completed} + step.value; break;
     }
   }
 }
 
 // Every frame shown is kept, so that a script that quits early leaves its last.
-void FrameShown(uint32_t pass) {
-  LastShown = pass;
-  std::memcpy(Shot.data(), hw::DisplayWindow(), ScreenBytes);
-  std::memcpy(Shot.data() + ScreenBytes, adapter::DacEntries(), DacBytes);
-  if (WantPng) adapter::RenderPicture(Picture.data(), 320);
+void FrameShown(void* context, uint32_t pass) {
+  Capture& c = *static_cast<Capture*>(context);
+  c.LastShown = pass;
+  std::memcpy(c.Shot.data(), hw::DisplayWindow(), ScreenBytes);
+  std::memcpy(c.Shot.data() + ScreenBytes, adapter::DacEntries(), DacBytes);
+  if (c.WantPng) adapter::RenderPicture(c.Picture.data(), 320);
 }
 
-bool PassEnded(uint32_t pass) {
-  if (pass >= Frames) {
-    StoppedHere = true;
+bool PassEnded(void* context, uint32_t pass) {
+  Capture& c = *static_cast<Capture*>(context);
+  if (pass >= c.Frames) {
+    c.StoppedHere = true;
     return false;
   }
-  Feed(pass);
+  Feed(c, pass);
   return true;
 }
 
@@ -163,9 +169,9 @@ int Fail(const std::string& message, bool usage = false, int code = 2) {
   return code;
 }
 
-bool WriteRaw(const std::string& path, std::string& error) {
+bool WriteRaw(const std::string& path, const std::vector<uint8_t>& shot, std::string& error) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(Shot.data()), static_cast<std::streamsize>(Shot.size()));
+  out.write(reinterpret_cast<const char*>(shot.data()), static_cast<std::streamsize>(shot.size()));
   out.close();
   if (!out) {
     error = "cannot write " + path;
@@ -177,6 +183,7 @@ bool WriteRaw(const std::string& path, std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  Capture capture;
   std::string data, keys, png, raw;
   for (int i = 1; i < argc; ++i) {
     std::string_view option = argv[i];
@@ -196,7 +203,7 @@ int main(int argc, char** argv) {
     } else if (option == "--keys") {
       keys = value;
     } else if (option == "--frames") {
-      if (!ParseCount(value, Frames) || Frames == 0) {
+      if (!ParseCount(value, capture.Frames) || capture.Frames == 0) {
         return Fail("bad number of frames " + value, true);
       }
     } else if (option == "--png") {
@@ -206,19 +213,21 @@ int main(int argc, char** argv) {
     }
   }
   std::string error;
-  if (!ParseScript(keys, error)) return Fail(error);
-  WantPng = !png.empty();
+  if (!ParseScript(keys, capture.Script, error)) return Fail(error);
+  capture.WantPng = !png.empty();
 
   SetProgramArgument(argv[0]);
   if (!data.empty()) SetProgramDirectory(data);
   frontend::OpenHeadless();
-  Feed(0);
-  const DemoHooks hooks = {FrameShown, PassEnded};
+  Feed(capture, 0);
+  const DemoHooks hooks = {FrameShown, PassEnded, &capture};
   RunDemo(&hooks);
   frontend::Shutdown();
-  if (!StoppedHere) std::printf("quit after pass %u\n", LastShown);
+  if (!capture.StoppedHere) std::printf("quit after pass %u\n", capture.LastShown);
 
-  if (!raw.empty() && !WriteRaw(raw, error)) return Fail(error, false, 1);
-  if (WantPng && !WritePng(png, Picture.data(), 320, 200, error)) return Fail(error, false, 1);
+  if (!raw.empty() && !WriteRaw(raw, capture.Shot, error)) return Fail(error, false, 1);
+  if (capture.WantPng && !WritePng(png, capture.Picture.data(), 320, 200, error)) {
+    return Fail(error, false, 1);
+  }
   return 0;
 }
