@@ -72,7 +72,9 @@ void Empty(Target& target) {
 void DetachTargetsFrom(const Image& image) {
   bool imageTarget = PointsInto(ImageTarget.Base, image);
   if (ImageTarget.Kind == ImagePlanar) {
-    for (const uint8_t* plane : ImageTarget.Planes) imageTarget = imageTarget || PointsInto(plane, image);
+    for (const uint8_t* plane : ImageTarget.Planes) {
+      imageTarget = imageTarget || PointsInto(plane, image);
+    }
   }
   if (imageTarget) Empty(ImageTarget);
   if (PointsInto(TargetBase, image)) Empty(ScreenTarget);
