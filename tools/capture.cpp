@@ -12,7 +12,7 @@
 #include "graphics/hardware.h"
 #include "platform/adapter.h"
 #include "platform/frontend.h"
-#include "platform/keyboard.h"
+#include "platform/key_script.h"
 #include "platform/program.h"
 #include "tools/png_writer.h"
 
@@ -22,122 +22,13 @@ constexpr const char* UsageLine =
     "usage: tube-capture [--data DIR] [--keys SCRIPT] [--frames N] [--png FILE] [--raw FILE]\n";
 constexpr uint32_t ScreenBytes = 320 * 200;
 constexpr uint32_t DacBytes = 256 * 3;
-constexpr uint32_t MaxCount = 1000000000;
 
-struct Step {
-  enum Kind : uint8_t { Key, ExtendedKey, Wait } kind;
-  uint32_t value;  // character code, scan code, or passes to wait
-};
-
-struct NamedKey {
-  std::string_view name;
-  Step step;
-};
-
-constexpr NamedKey NamedKeys[] = {
-    {"Tab", {Step::Key, KeyTab}},
-    {"Esc", {Step::Key, KeyEscape}},
-    {"Enter", {Step::Key, KeyEnter}},
-    {"Space", {Step::Key, ' '}},
-    {"LBrace", {Step::Key, '{'}},
-    {"RBrace", {Step::Key, '}'}},
-    {"Up", {Step::ExtendedKey, ScanUp}},
-    {"Down", {Step::ExtendedKey, ScanDown}},
-    {"Left", {Step::ExtendedKey, ScanLeft}},
-    {"Right", {Step::ExtendedKey, ScanRight}},
-};
-
-std::vector<Step> Script;
-size_t NextStep = 0;
-uint64_t ResumeAfter = 0;  // passes that must complete before the script goes on
 uint32_t Frames = 1;
 bool WantPng = false;
 std::vector<uint8_t> Shot(ScreenBytes + DacBytes);
 std::vector<uint32_t> Picture(ScreenBytes);
 uint32_t LastShown = 0;
 bool StoppedHere = false;
-
-// Decimal digits only, at most MaxCount.
-bool ParseCount(std::string_view text, uint32_t& value) {
-  if (text.empty() || text.size() > 10) return false;
-  uint64_t n = 0;
-  for (char ch : text) {
-    if (ch < '0' || ch > '9') return false;
-    n = n * 10 + static_cast<uint64_t>(ch - '0');
-  }
-  if (n > MaxCount) return false;
-  value = static_cast<uint32_t>(n);
-  return true;
-}
-
-// name is what stands between the braces.
-bool ParseToken(std::string_view name, Step& step, std::string& error) {
-  for (const NamedKey& key : NamedKeys) {
-    if (key.name == name) {
-      step = key.step;
-      return true;
-    }
-  }
-  for (uint32_t n = 1; n <= 10; ++n) {
-    if (name.size() > 1 && name[0] == 'F' && name.substr(1) == std::to_string(n)) {
-      step = {Step::ExtendedKey, ScanF1 - 1 + n};
-      return true;
-    }
-  }
-  std::string token = "{";
-  token.append(name).append("}");
-  if (name.substr(0, 5) == "wait ") {
-    if (ParseCount(name.substr(5), step.value)) {
-      step.kind = Step::Wait;
-      return true;
-    }
-    error = "bad number in the key script token " + token;
-    return false;
-  }
-  error = "unknown key script token " + token;
-  return false;
-}
-
-bool ParseScript(std::string_view script, std::string& error) {
-  for (size_t i = 0; i < script.size();) {
-    char ch = script[i];
-    if (ch == '{') {
-      size_t close = script.find('}', i);
-      if (close == std::string_view::npos) {
-        error = "unclosed key script token " + std::string(script.substr(i));
-        return false;
-      }
-      Step step{};
-      if (!ParseToken(script.substr(i + 1, close - i - 1), step, error)) return false;
-      Script.push_back(step);
-      i = close + 1;
-    } else if (ch == '}') {
-      error = "a } without its { at character " + std::to_string(i + 1) + " of the key script";
-      return false;
-    } else if (ch >= ' ' && ch <= '~') {
-      Script.push_back({Step::Key, static_cast<uint8_t>(ch)});
-      ++i;
-    } else {
-      error = "character code " + std::to_string(static_cast<uint8_t>(ch)) +
-              " in the key script is not a printable key";
-      return false;
-    }
-  }
-  return true;
-}
-
-// Puts the script's keys into the keyboard buffer until it reaches a wait that
-// has not run out; completed is the number of passes completed so far.
-void Feed(uint32_t completed) {
-  while (NextStep < Script.size() && completed >= ResumeAfter) {
-    const Step& step = Script[NextStep++];
-    switch (step.kind) {
-      case Step::Key: PushKey(static_cast<uint8_t>(step.value)); break;
-      case Step::ExtendedKey: PushExtendedKey(static_cast<uint8_t>(step.value)); break;
-      case Step::Wait: ResumeAfter = uint64_t{completed} + step.value; break;
-    }
-  }
-}
 
 // Every frame shown is kept, so that a script that quits early leaves its last.
 void FrameShown(uint32_t pass) {
@@ -152,7 +43,7 @@ bool PassEnded(uint32_t pass) {
     StoppedHere = true;
     return false;
   }
-  Feed(pass);
+  keyscript::Feed(pass);
   return true;
 }
 
@@ -196,7 +87,7 @@ int main(int argc, char** argv) {
     } else if (option == "--keys") {
       keys = value;
     } else if (option == "--frames") {
-      if (!ParseCount(value, Frames) || Frames == 0) {
+      if (!keyscript::ParseCount(value, Frames) || Frames == 0) {
         return Fail("bad number of frames " + value, true);
       }
     } else if (option == "--png") {
@@ -206,13 +97,13 @@ int main(int argc, char** argv) {
     }
   }
   std::string error;
-  if (!ParseScript(keys, error)) return Fail(error);
+  if (!keyscript::Load(keys, error)) return Fail(error);
   WantPng = !png.empty();
 
   SetProgramArgument(argv[0]);
   if (!data.empty()) SetProgramDirectory(data);
   frontend::OpenHeadless();
-  Feed(0);
+  keyscript::Feed(0);
   const DemoHooks hooks = {FrameShown, PassEnded};
   RunDemo(&hooks);
   frontend::Shutdown();

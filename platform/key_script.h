@@ -1,0 +1,33 @@
+// Key scripts: the text form of a key sequence that tube-capture and the web
+// page's capture mode feed into the keyboard buffer, pass by pass. A printable
+// character is that key; {Tab}, {Esc}, {F1} ... name the others; {wait N} holds
+// the following keys until N more passes have completed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace keyscript {
+
+struct Step {
+  enum Kind : uint8_t { Key, ExtendedKey, Wait } kind;
+  uint32_t value;  // character code, scan code, or passes to wait
+};
+
+inline constexpr uint32_t MaxCount = 1000000000;
+
+// Decimal digits only, at most MaxCount.
+bool ParseCount(std::string_view text, uint32_t& value);
+
+// On failure returns false and sets error to one line naming the fault.
+bool Parse(std::string_view script, std::vector<Step>& steps, std::string& error);
+
+// The script being played: Load parses it and starts from its first step.
+bool Load(std::string_view script, std::string& error);
+// Puts the script's keys into the keyboard buffer until it reaches a wait that
+// has not run out; completed is the number of passes completed so far.
+void Feed(uint32_t completed);
+
+}  // namespace keyscript
