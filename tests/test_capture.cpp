@@ -164,6 +164,9 @@ TEST_F(Capture, MalformedScriptsAndBadOptionsExit2AndWriteNothing) {
       {{"--keys", "{F11}"}, "{F11}"},
       {{"--keys", "{esc}"}, "{esc}"},
       {{"--keys", "a\tb"}, "9"},
+      // The message quotes the script as one printable line, cut when long.
+      {{"--keys", "{Ta\nb"}, "unclosed key script token {Ta\\x0Ab\n"},
+      {{"--keys", "{" + std::string(100, 'x') + "}"}, "{" + std::string(40, 'x') + "...}\n"},
       {{"--frames", "0"}, "0"},
       {{"--frames", "ten"}, "ten"},
       {{"--frames", "-3"}, "-3"},
