@@ -52,6 +52,8 @@ constexpr Key Keys[] = {
 
 }  // namespace
 
+std::span<const Key> All() { return Keys; }
+
 const Key* ByUsage(uint32_t usage) {
   for (const Key& key : Keys) {
     if (key.usage == usage) return &key;

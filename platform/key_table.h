@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace keytable {
@@ -15,6 +16,9 @@ struct Key {
   uint8_t character;      // the code it types, or 0: then 0 and scan go in
   uint8_t scan;
 };
+
+// Every row, for a front end that must tell its host which keys it takes.
+std::span<const Key> All();
 
 const Key* ByUsage(uint32_t usage);
 const Key* ByCode(std::string_view code);

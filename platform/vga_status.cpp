@@ -2,8 +2,8 @@
 // 320 x 200 mode's 70.086 retraces a second and sleeps a poll that finds none
 // until the next; virtual time advances per poll and jumps to the next retrace.
 #include <chrono>
-#include <thread>
 
+#include "platform/sleep.h"
 #include "platform/vga.h"
 
 namespace vga {
@@ -70,7 +70,7 @@ uint8_t StatusIn() {
   const uint64_t start = RetraceStartNs(frame);
   if (now < start) {
     if (real) {
-      std::this_thread::sleep_until(Origin + std::chrono::nanoseconds(start));
+      SleepFor(start - now);
     } else {
       VirtualNs = start + PollNs;  // the poll is held until the retrace begins
     }
