@@ -1,12 +1,19 @@
-# The commands of the README: make run, make test, make build, make bench, make soak, make fuzz.
+# The commands of the README: make run, make test, make build, make bench, make soak, make fuzz,
+# make web, make serve.
 BUILD := build
 SAN := build/san
 BENCH := build/bench
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 BENCH_PACKAGES := libbenchmark-dev libsdl2-gfx-dev libsdl2-image-dev liballegro4-dev
+WEB := build/web
+WEB_CMAKE := build/web-cmake
+WEB_PACKAGES := emscripten chromium python3
+# Debian's emscripten finds its acorn module in Debian's node folder, which a
+# node from elsewhere does not search.
+export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
-.PHONY: run test build deps bench soak fuzz clean
+.PHONY: run test build deps bench soak fuzz clean web web-build serve
 
 run: build
 	./$(BUILD)/bin/tube
@@ -19,9 +26,14 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer, the window
-# test under Xvfb, and a short run of each fuzzer when clang is there.
+# test under Xvfb, the web page in headless Chromium, and a short run of each
+# fuzzer when clang is there. The browser test skips only when emscripten and
+# Chromium cannot be installed at all.
 test: build
-	cmake -S . -B $(SAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUBE_SANITIZE=ON $(CMAKE_FLAGS)
+	@if tools/install-deps.sh $(WEB_PACKAGES); then $(MAKE) --no-print-directory web-build; \
+	else echo "make test: cannot install $(WEB_PACKAGES); the browser test will skip"; fi
+	cmake -S . -B $(SAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUBE_SANITIZE=ON \
+	  -DTUBE_WEB_DIR=$(abspath $(WEB)) $(CMAKE_FLAGS)
 	cmake --build $(SAN) -j $(JOBS)
 	cd $(SAN) && ctest --output-on-failure -j $(JOBS)
 	@if command -v clang++ >/dev/null && [ -x fuzz/run.sh ]; then fuzz/run.sh 20; fi
@@ -39,6 +51,18 @@ soak: build
 
 fuzz:
 	fuzz/run.sh 600
+
+# The static web page in build/web: a build of its own with emcmake.
+web:
+	@tools/install-deps.sh $(WEB_PACKAGES)
+	@$(MAKE) --no-print-directory web-build
+
+web-build:
+	emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=MinSizeRel -DTUBE_WEB_DIR=$(abspath $(WEB))
+	cmake --build $(WEB_CMAKE) -j $(JOBS) --target web
+
+serve: web
+	python3 tools/serve_web.py $(WEB)
 
 clean:
 	rm -rf $(BUILD)

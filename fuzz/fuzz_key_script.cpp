@@ -46,7 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(step.value >= ScanF1 && step.value <= ScanDown, "a scan code no key has");
         keys += 2;
         break;
-      case keyscript::Step::Wait: Check(step.value <= keyscript::MaxCount, "a wait too long"); break;
+      case keyscript::Step::Wait:
+        Check(step.value <= keyscript::MaxCount, "a wait too long");
+        break;
     }
   }
   // Played to the end: every code lands in the buffer, up to its capacity.

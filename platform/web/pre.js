@@ -19,17 +19,22 @@ Module.printErr = function (line) {
 
 function tubeSay(text) { tubeStatus.textContent = text; }
 
-// The data files, fetched from beside the page before the program starts; a file
-// that cannot be had is missing, and the program goes on without it as it does
-// natively.
+// The data files, fetched from beside the page before the program starts (the
+// page may have started the fetches already, while this script was loading); a
+// file that cannot be had is missing, and the program goes on without it as it
+// does natively.
+function tubeFetch(name) {
+  return fetch(name).then(function (response) {
+    if (!response.ok) throw new Error('HTTP ' + response.status);
+    return response.arrayBuffer();
+  });
+}
 Module.tubeFiles = {};
 Module.preRun = [function () {
+  var started = Module.tubeFetches || {};
   (Module.tubeData || []).forEach(function (name) {
     addRunDependency(name);
-    fetch(name).then(function (response) {
-      if (!response.ok) throw new Error('HTTP ' + response.status);
-      return response.arrayBuffer();
-    }).then(function (bytes) {
+    (started[name] || tubeFetch(name)).then(function (bytes) {
       Module.tubeFiles[name] = new Uint8Array(bytes);
     }).catch(function (error) {
       console.warn('cannot fetch ' + name + ': ' + error.message);
