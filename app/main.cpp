@@ -45,13 +45,12 @@ constexpr const char* Usage =
 // Taken before main runs, so that the start-up figure covers nearly the whole
 // of the program's start.
 const auto ProgramStart = std::chrono::steady_clock::now();
-double FirstFrameMs = 0;
 
-void NoteFirstFrame(uint32_t pass) {
+void NoteFirstFrame(void* firstFrameMs, uint32_t pass) {
   if (pass != 1) return;
-  FirstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                           ProgramStart)
-                     .count();
+  *static_cast<double*>(firstFrameMs) =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - ProgramStart)
+          .count();
 }
 
 }  // namespace
@@ -74,13 +73,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tube: %s\n", error.c_str());
     return 1;
   }
-  const DemoHooks hooks = {NoteFirstFrame, nullptr};
+  double firstFrameMs = 0;
+  const DemoHooks hooks = {NoteFirstFrame, nullptr, &firstFrameMs};
   int code = RunDemo(&hooks);
   // For the benchmark scripts: frames presented, and when the first frame
   // reached display memory (the window shows it at the next retrace).
   if (std::getenv("TUBE_FRAME_COUNT") != nullptr) {
     std::fprintf(stderr, "frames shown: %llu\nfirst frame after %.1f ms\n",
-                 static_cast<unsigned long long>(adapter::RetraceCount()), FirstFrameMs);
+                 static_cast<unsigned long long>(adapter::RetraceCount()), firstFrameMs);
   }
   frontend::Shutdown();
   return code;

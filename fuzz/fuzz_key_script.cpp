@@ -54,9 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Played to the end: every code lands in the buffer, up to its capacity.
   ClearKeyboard();
   std::string again;
-  Check(keyscript::Load(script, again), "Load refused what Parse took");
+  keyscript::Player player;
+  Check(keyscript::Load(script, player, again), "Load refused what Parse took");
   for (uint32_t completed : {0u, keyscript::MaxCount, 2 * keyscript::MaxCount, 4000000000u})
-    keyscript::Feed(completed);
+    keyscript::Feed(player, completed);
   Check(KeysWaiting() <= keys, "more codes in the buffer than the script holds");
   ClearKeyboard();
   return 0;

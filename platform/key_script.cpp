@@ -24,10 +24,6 @@ constexpr NamedKey NamedKeys[] = {
     {"Right", {Step::ExtendedKey, ScanRight}},
 };
 
-std::vector<Step> Script;
-size_t NextStep = 0;
-uint64_t ResumeAfter = 0;  // passes that must complete before the script goes on
-
 // A piece of the script as an error quotes it: printable characters as they
 // are, others as \xNN, cut after a screen line's worth, so that the message is
 // one printable line whatever the script holds.
@@ -118,22 +114,20 @@ bool Parse(std::string_view script, std::vector<Step>& steps, std::string& error
   return true;
 }
 
-bool Load(std::string_view script, std::string& error) {
+bool Load(std::string_view script, Player& player, std::string& error) {
   std::vector<Step> steps;
   if (!Parse(script, steps, error)) return false;
-  Script = std::move(steps);
-  NextStep = 0;
-  ResumeAfter = 0;
+  player = Player{std::move(steps)};
   return true;
 }
 
-void Feed(uint32_t completed) {
-  while (NextStep < Script.size() && completed >= ResumeAfter) {
-    const Step& step = Script[NextStep++];
+void Feed(Player& player, uint32_t completed) {
+  while (player.next < player.steps.size() && completed >= player.resumeAfter) {
+    const Step& step = player.steps[player.next++];
     switch (step.kind) {
       case Step::Key: PushKey(static_cast<uint8_t>(step.value)); break;
       case Step::ExtendedKey: PushExtendedKey(static_cast<uint8_t>(step.value)); break;
-      case Step::Wait: ResumeAfter = uint64_t{completed} + step.value; break;
+      case Step::Wait: player.resumeAfter = uint64_t{completed} + step.value; break;
     }
   }
 }

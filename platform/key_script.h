@@ -24,10 +24,17 @@ bool ParseCount(std::string_view text, uint32_t& value);
 // On failure returns false and sets error to one line naming the fault.
 bool Parse(std::string_view script, std::vector<Step>& steps, std::string& error);
 
-// The script being played: Load parses it and starts from its first step.
-bool Load(std::string_view script, std::string& error);
+// A script being played, and how far it got.
+struct Player {
+  std::vector<Step> steps;
+  size_t next = 0;
+  uint64_t resumeAfter = 0;  // passes that must complete before the script goes on
+};
+
+// Parses script into player, to be played from its first step.
+bool Load(std::string_view script, Player& player, std::string& error);
 // Puts the script's keys into the keyboard buffer until it reaches a wait that
 // has not run out; completed is the number of passes completed so far.
-void Feed(uint32_t completed);
+void Feed(Player& player, uint32_t completed);
 
 }  // namespace keyscript

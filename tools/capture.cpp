@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/demo.h"
-#include "graphics/hardware.h"
 #include "platform/adapter.h"
 #include "platform/frontend.h"
+#include "platform/hardware.h"
 #include "platform/key_script.h"
 #include "platform/program.h"
 #include "tools/png_writer.h"
@@ -23,27 +23,34 @@ constexpr const char* UsageLine =
 constexpr uint32_t ScreenBytes = 320 * 200;
 constexpr uint32_t DacBytes = 256 * 3;
 
-uint32_t Frames = 1;
-bool WantPng = false;
-std::vector<uint8_t> Shot(ScreenBytes + DacBytes);
-std::vector<uint32_t> Picture(ScreenBytes);
-uint32_t LastShown = 0;
-bool StoppedHere = false;
+// One capture: the script and how far it got, and what the screen showed. The
+// demo's hooks reach it through their context pointer.
+struct Capture {
+  keyscript::Player Script;
+  uint32_t Frames = 1;
+  bool WantPng = false;
+  std::vector<uint8_t> Shot = std::vector<uint8_t>(ScreenBytes + DacBytes);
+  std::vector<uint32_t> Picture = std::vector<uint32_t>(ScreenBytes);
+  uint32_t LastShown = 0;
+  bool StoppedHere = false;
+};
 
 // Every frame shown is kept, so that a script that quits early leaves its last.
-void FrameShown(uint32_t pass) {
-  LastShown = pass;
-  std::memcpy(Shot.data(), hw::DisplayWindow(), ScreenBytes);
-  std::memcpy(Shot.data() + ScreenBytes, adapter::DacEntries(), DacBytes);
-  if (WantPng) adapter::RenderPicture(Picture.data(), 320);
+void FrameShown(void* context, uint32_t pass) {
+  Capture& c = *static_cast<Capture*>(context);
+  c.LastShown = pass;
+  std::memcpy(c.Shot.data(), hw::DisplayWindow(), ScreenBytes);
+  std::memcpy(c.Shot.data() + ScreenBytes, adapter::DacEntries(), DacBytes);
+  if (c.WantPng) adapter::RenderPicture(c.Picture.data(), 320);
 }
 
-bool PassEnded(uint32_t pass) {
-  if (pass >= Frames) {
-    StoppedHere = true;
+bool PassEnded(void* context, uint32_t pass) {
+  Capture& c = *static_cast<Capture*>(context);
+  if (pass >= c.Frames) {
+    c.StoppedHere = true;
     return false;
   }
-  keyscript::Feed(pass);
+  keyscript::Feed(c.Script, pass);
   return true;
 }
 
@@ -54,9 +61,9 @@ int Fail(const std::string& message, bool usage = false, int code = 2) {
   return code;
 }
 
-bool WriteRaw(const std::string& path, std::string& error) {
+bool WriteRaw(const std::string& path, const std::vector<uint8_t>& shot, std::string& error) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(Shot.data()), static_cast<std::streamsize>(Shot.size()));
+  out.write(reinterpret_cast<const char*>(shot.data()), static_cast<std::streamsize>(shot.size()));
   out.close();
   if (!out) {
     error = "cannot write " + path;
@@ -68,6 +75,7 @@ bool WriteRaw(const std::string& path, std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  Capture capture;
   std::string data, keys, png, raw;
   for (int i = 1; i < argc; ++i) {
     std::string_view option = argv[i];
@@ -87,7 +95,7 @@ int main(int argc, char** argv) {
     } else if (option == "--keys") {
       keys = value;
     } else if (option == "--frames") {
-      if (!keyscript::ParseCount(value, Frames) || Frames == 0) {
+      if (!keyscript::ParseCount(value, capture.Frames) || capture.Frames == 0) {
         return Fail("bad number of frames " + value, true);
       }
     } else if (option == "--png") {
@@ -97,19 +105,21 @@ int main(int argc, char** argv) {
     }
   }
   std::string error;
-  if (!keyscript::Load(keys, error)) return Fail(error);
-  WantPng = !png.empty();
+  if (!keyscript::Load(keys, capture.Script, error)) return Fail(error);
+  capture.WantPng = !png.empty();
 
   SetProgramArgument(argv[0]);
   if (!data.empty()) SetProgramDirectory(data);
   frontend::OpenHeadless();
-  keyscript::Feed(0);
-  const DemoHooks hooks = {FrameShown, PassEnded};
+  keyscript::Feed(capture.Script, 0);
+  const DemoHooks hooks = {FrameShown, PassEnded, &capture};
   RunDemo(&hooks);
   frontend::Shutdown();
-  if (!StoppedHere) std::printf("quit after pass %u\n", LastShown);
+  if (!capture.StoppedHere) std::printf("quit after pass %u\n", capture.LastShown);
 
-  if (!raw.empty() && !WriteRaw(raw, error)) return Fail(error, false, 1);
-  if (WantPng && !WritePng(png, Picture.data(), 320, 200, error)) return Fail(error, false, 1);
+  if (!raw.empty() && !WriteRaw(raw, capture.Shot, error)) return Fail(error, false, 1);
+  if (capture.WantPng && !WritePng(png, capture.Picture.data(), 320, 200, error)) {
+    return Fail(error, false, 1);
+  }
   return 0;
 }
