@@ -17,4 +17,4 @@ void SetProgramDirectory(std::string_view dir) {
   Override += "tube";
 }
 
-ShortString ProgramPath() { return ShortString(Override.empty() ? Argument : Override); }
+std::string ProgramPath() { return Override.empty() ? Argument : Override; }

@@ -205,7 +205,13 @@ def gallery_tests(browser, server):
     browser.wait_for("window.Module && Module.tubePresents > 0")
     size = "[%s.width, %s.height]" % (CANVAS, CANVAS)
     first = browser.evaluate(size)
-    _, _, pixels = canvas_pixels(browser)
+    # The mode set shows the cleared screen at a retrace before the card is drawn.
+    deadline = time.monotonic() + 5
+    while True:
+        _, _, pixels = canvas_pixels(browser)
+        if len(set(pixels)) >= 8 or time.monotonic() > deadline:
+            break
+        time.sleep(0.05)
     check(first == [320, 200] and len(set(pixels)) >= 8,
           "the gallery opens on row 1, 320 x 200: %s, %d colours" % (first, len(set(pixels))))
     seen = [first]
