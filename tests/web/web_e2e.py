@@ -108,6 +108,7 @@ KEYS = {
     "Space": (" ", "Space", " ", 32, 0),
     "Left": ("ArrowLeft", "ArrowLeft", "", 37, 0),
     "Ctrl+L": ("l", "KeyL", "", 76, 2),
+    "Alt+Enter": ("Enter", "Enter", "\r", 13, 1),
 }
 
 
@@ -186,6 +187,20 @@ def live_tests(browser, server, folder):
     check(prevented.get("Tab") and prevented.get("F1") and prevented.get("Digit8"),
           "Tab, F1 and the demo's keys are kept from the browser: %s" % prevented)
     check(prevented.get("KeyL+ctrl") is False, "Ctrl+L stays with the browser")
+
+    full = "!!document.fullscreenElement"
+    states = []
+    for _ in range(2):
+        press(browser, "Alt+Enter")
+        time.sleep(0.3)
+        states.append(browser.evaluate(full))
+    for kind in ("mousePressed", "mouseReleased"):
+        browser.page("Input.dispatchMouseEvent", type=kind, x=400, y=300, button="left",
+                     clickCount=2)
+    time.sleep(0.3)
+    states.append(browser.evaluate(full))
+    check(states == [True, False, True],
+          "Alt+Enter toggles full screen on and off, a double click on: %s" % states)
 
     press(browser, "Escape")
     try:
