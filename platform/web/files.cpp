@@ -1,13 +1,13 @@
 // The file service in the browser: the page fetches the data files from beside
 // itself before the program starts (pre.js), and a file opened here is a copy of
 // one of them. No emscripten file system is built in, which keeps the page small.
+#include "platform/files.h"
+
 #include <emscripten.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "platform/files.h"
 
 EM_JS(int, tube_file_size, (const char* name), {
   var file = Module.tubeFiles[UTF8ToString(name)];
@@ -60,7 +60,8 @@ PlatformFile FileOpen(std::string_view name) {
 uint32_t FileRead(PlatformFile& file, void* destination, uint32_t count) {
   OpenFile* open = Find(file);
   if (open == nullptr) return 0;
-  const uint32_t left = static_cast<uint32_t>(open->bytes.size()) - static_cast<uint32_t>(open->pos);
+  const uint32_t left =
+      static_cast<uint32_t>(open->bytes.size()) - static_cast<uint32_t>(open->pos);
   const uint32_t n = count < left ? count : left;
   if (n > 0) std::memcpy(destination, open->bytes.data() + open->pos, n);
   open->pos += static_cast<int32_t>(n);
