@@ -1,9 +1,9 @@
 // The browser front end: shows the adapter's picture on the page's canvas at
-// every retrace, takes the page's key events into the BIOS keyboard buffer and
-// sleeps the real clock's waits through the browser's timer, so that the page
-// paints and delivers keys while the program waits for its retrace. The blocking
-// frame loop runs unchanged under ASYNCIFY. The only code that sees emscripten;
-// its page side is pre.js.
+// every retrace, takes the page's key events into the BIOS keyboard buffer
+// through the shared key table, and waits for keys through the browser's timer.
+// The blocking frame loop runs unchanged under ASYNCIFY (the retrace wait sleeps
+// in sleep.cpp). This folder is the only code that sees emscripten; the page's
+// side of it is pre.js.
 #include <emscripten.h>
 
 #include <cstdint>
