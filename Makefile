@@ -1,5 +1,5 @@
-# The commands of the README: make run, make test, make build, make bench, make soak, make fuzz.
-# Each installs what it needs (tools/install-deps.sh) and builds only what it uses.
+# The commands of the README: make run, make test, make build, make bench, make soak, make fuzz,
+# make web, make serve. Each installs what it needs (tools/install-deps.sh) and builds only what it uses.
 BUILD := build
 SAN := build/san
 CLANG := build/clang
@@ -7,8 +7,14 @@ BENCH := build/bench
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 BENCH_PACKAGES := pkg-config libbenchmark-dev libsdl2-gfx-dev libsdl2-image-dev liballegro4-dev
+WEB := build/web
+WEB_CMAKE := build/web-cmake
+WEB_PACKAGES := emscripten chromium python3
+# Debian's emscripten finds its acorn module in Debian's node folder, which a
+# node from elsewhere does not search.
+export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
-.PHONY: run test build bench soak fuzz clean
+.PHONY: run test build bench soak fuzz clean web web-build serve
 
 # The demo alone: compiler, CMake and SDL2 are all it installs.
 run:
@@ -25,12 +31,16 @@ build:
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer built with
-# g++, the window test under Xvfb; the whole tree compiled by clang as well
-# (both without a warning); a short run of each fuzzer; and the format check.
+# g++, the window test under Xvfb, the web page in headless Chromium; the whole
+# tree compiled by clang as well (both without a warning); a short run of each
+# fuzzer; and the format check. The browser test skips only when emscripten and
+# Chromium cannot be installed at all.
 test:
 	@tools/install-deps.sh test
+	@if tools/install-deps.sh run $(WEB_PACKAGES); then $(MAKE) --no-print-directory web-build; \
+	else echo "make test: cannot install $(WEB_PACKAGES); the browser test will skip"; fi
 	cmake -S . -B $(SAN) -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_CXX_FLAGS=-Werror \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUBE_SANITIZE=ON $(CMAKE_FLAGS)
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUBE_SANITIZE=ON -DTUBE_WEB_DIR=$(abspath $(WEB)) $(CMAKE_FLAGS)
 	cmake --build $(SAN) -j $(JOBS)
 	cd $(SAN) && ctest --output-on-failure -j $(JOBS)
 	cmake -S . -B $(CLANG) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-Werror \
@@ -55,6 +65,18 @@ soak:
 fuzz:
 	@tools/install-deps.sh test
 	fuzz/run.sh 600
+
+# The static web page in build/web: a build of its own with emcmake.
+web:
+	@tools/install-deps.sh run $(WEB_PACKAGES)
+	@$(MAKE) --no-print-directory web-build
+
+web-build:
+	emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=MinSizeRel -DTUBE_WEB_DIR=$(abspath $(WEB))
+	cmake --build $(WEB_CMAKE) -j $(JOBS) --target web
+
+serve: web
+	python3 tools/serve_web.py $(WEB)
 
 clean:
 	rm -rf $(BUILD)

@@ -164,6 +164,11 @@ TEST_F(Capture, MalformedScriptsAndBadOptionsExit2AndWriteNothing) {
       {{"--keys", "{F11}"}, "{F11}"},
       {{"--keys", "{esc}"}, "{esc}"},
       {{"--keys", "a\tb"}, "9"},
+      // The message quotes the script as one printable line, cut when long.
+      {{"--keys", "{Ta\nb"}, "unclosed key script token {Ta\\x0Ab\n"},
+      // Built by appending: g++ 12 warns falsely about "{" + std::string.
+      {{"--keys", std::string("{").append(100, 'x').append("}")},
+       std::string("{").append(40, 'x').append("...}\n")},
       {{"--frames", "0"}, "0"},
       {{"--frames", "ten"}, "ten"},
       {{"--frames", "-3"}, "-3"},

@@ -12,7 +12,7 @@
 #include "platform/adapter.h"
 #include "platform/frontend.h"
 #include "platform/hardware.h"
-#include "platform/keyboard.h"
+#include "platform/key_script.h"
 #include "platform/program.h"
 #include "tools/png_writer.h"
 
@@ -22,37 +22,11 @@ constexpr const char* UsageLine =
     "usage: tube-capture [--data DIR] [--keys SCRIPT] [--frames N] [--png FILE] [--raw FILE]\n";
 constexpr uint32_t ScreenBytes = 320 * 200;
 constexpr uint32_t DacBytes = 256 * 3;
-constexpr uint32_t MaxCount = 1000000000;
-
-struct Step {
-  enum Kind : uint8_t { Key, ExtendedKey, Wait } kind;
-  uint32_t value;  // character code, scan code, or passes to wait
-};
-
-struct NamedKey {
-  std::string_view name;
-  Step step;
-};
-
-constexpr NamedKey NamedKeys[] = {
-    {"Tab", {Step::Key, KeyTab}},
-    {"Esc", {Step::Key, KeyEscape}},
-    {"Enter", {Step::Key, KeyEnter}},
-    {"Space", {Step::Key, ' '}},
-    {"LBrace", {Step::Key, '{'}},
-    {"RBrace", {Step::Key, '}'}},
-    {"Up", {Step::ExtendedKey, ScanUp}},
-    {"Down", {Step::ExtendedKey, ScanDown}},
-    {"Left", {Step::ExtendedKey, ScanLeft}},
-    {"Right", {Step::ExtendedKey, ScanRight}},
-};
 
 // One capture: the script and how far it got, and what the screen showed. The
 // demo's hooks reach it through their context pointer.
 struct Capture {
-  std::vector<Step> Script;
-  size_t NextStep = 0;
-  uint64_t ResumeAfter = 0;  // passes that must complete before the script goes on
+  keyscript::Player Script;
   uint32_t Frames = 1;
   bool WantPng = false;
   std::vector<uint8_t> Shot = std::vector<uint8_t>(ScreenBytes + DacBytes);
@@ -60,88 +34,6 @@ struct Capture {
   uint32_t LastShown = 0;
   bool StoppedHere = false;
 };
-
-// Decimal digits only, at most MaxCount.
-bool ParseCount(std::string_view text, uint32_t& value) {
-  if (text.empty() || text.size() > 10) return false;
-  uint64_t n = 0;
-  for (char ch : text) {
-    if (ch < '0' || ch > '9') return false;
-    n = n * 10 + static_cast<uint64_t>(ch - '0');
-  }
-  if (n > MaxCount) return false;
-  value = static_cast<uint32_t>(n);
-  return true;
-}
-
-// name is what stands between the braces.
-bool ParseToken(std::string_view name, Step& step, std::string& error) {
-  for (const NamedKey& key : NamedKeys) {
-    if (key.name == name) {
-      step = key.step;
-      return true;
-    }
-  }
-  for (uint32_t n = 1; n <= 10; ++n) {
-    if (name.size() > 1 && name[0] == 'F' && name.substr(1) == std::to_string(n)) {
-      step = {Step::ExtendedKey, ScanF1 - 1 + n};
-      return true;
-    }
-  }
-  std::string token = "{";
-  token.append(name).append("}");
-  if (name.substr(0, 5) == "wait ") {
-    if (ParseCount(name.substr(5), step.value)) {
-      step.kind = Step::Wait;
-      return true;
-    }
-    error = "bad number in the key script token " + token;
-    return false;
-  }
-  error = "unknown key script token " + token;
-  return false;
-}
-
-bool ParseScript(std::string_view script, std::vector<Step>& steps, std::string& error) {
-  for (size_t i = 0; i < script.size();) {
-    char ch = script[i];
-    if (ch == '{') {
-      size_t close = script.find('}', i);
-      if (close == std::string_view::npos) {
-        error = "unclosed key script token " + std::string(script.substr(i));
-        return false;
-      }
-      Step step{};
-      if (!ParseToken(script.substr(i + 1, close - i - 1), step, error)) return false;
-      steps.push_back(step);
-      i = close + 1;
-    } else if (ch == '}') {
-      error = "a } without its { at character " + std::to_string(i + 1) + " of the key script";
-      return false;
-    } else if (ch >= ' ' && ch <= '~') {
-      steps.push_back({Step::Key, static_cast<uint8_t>(ch)});
-      ++i;
-    } else {
-      error = "character code " + std::to_string(static_cast<uint8_t>(ch)) +
-              " in the key script is not a printable key";
-      return false;
-    }
-  }
-  return true;
-}
-
-// Puts the script's keys into the keyboard buffer until it reaches a wait that
-// has not run out; completed is the number of passes completed so far.
-void Feed(Capture& c, uint32_t completed) {
-  while (c.NextStep < c.Script.size() && completed >= c.ResumeAfter) {
-    const Step& step = c.Script[c.NextStep++];
-    switch (step.kind) {
-      case Step::Key: PushKey(static_cast<uint8_t>(step.value)); break;
-      case Step::ExtendedKey: PushExtendedKey(static_cast<uint8_t>(step.value)); break;
-      case Step::Wait: c.ResumeAfter = uint64_t{completed} + step.value; break;
-    }
-  }
-}
 
 // Every frame shown is kept, so that a script that quits early leaves its last.
 void FrameShown(void* context, uint32_t pass) {
@@ -158,7 +50,7 @@ bool PassEnded(void* context, uint32_t pass) {
     c.StoppedHere = true;
     return false;
   }
-  Feed(c, pass);
+  keyscript::Feed(c.Script, pass);
   return true;
 }
 
@@ -203,7 +95,7 @@ int main(int argc, char** argv) {
     } else if (option == "--keys") {
       keys = value;
     } else if (option == "--frames") {
-      if (!ParseCount(value, capture.Frames) || capture.Frames == 0) {
+      if (!keyscript::ParseCount(value, capture.Frames) || capture.Frames == 0) {
         return Fail("bad number of frames " + value, true);
       }
     } else if (option == "--png") {
@@ -213,13 +105,13 @@ int main(int argc, char** argv) {
     }
   }
   std::string error;
-  if (!ParseScript(keys, capture.Script, error)) return Fail(error);
+  if (!keyscript::Load(keys, capture.Script, error)) return Fail(error);
   capture.WantPng = !png.empty();
 
   SetProgramArgument(argv[0]);
   if (!data.empty()) SetProgramDirectory(data);
   frontend::OpenHeadless();
-  Feed(capture, 0);
+  keyscript::Feed(capture.Script, 0);
   const DemoHooks hooks = {FrameShown, PassEnded, &capture};
   RunDemo(&hooks);
   frontend::Shutdown();
