@@ -1,6 +1,6 @@
 // tube-capture: the real demo on the headless front end and its virtual clock,
 // fed from a key script, writing what the screen shows after a chosen pass as
-// raw display memory and DAC bytes or as a PNG.
+// raw display memory and DAC bytes or as a PNG, or the passes as an animated GIF.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -14,12 +14,14 @@
 #include "platform/frontend.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
+#include "tools/gif_writer.h"
 #include "tools/png_writer.h"
 
 namespace {
 
 constexpr const char* UsageLine =
-    "usage: tube-capture [--data DIR] [--keys SCRIPT] [--frames N] [--png FILE] [--raw FILE]\n";
+    "usage: tube-capture [--data DIR] [--keys SCRIPT] [--frames N] [--png FILE] [--raw FILE]\n"
+    "                    [--gif FILE [--from K]]\n";
 constexpr uint32_t ScreenBytes = 320 * 200;
 constexpr uint32_t DacBytes = 256 * 3;
 constexpr uint32_t MaxCount = 1000000000;
@@ -56,6 +58,35 @@ std::vector<uint8_t> Shot(ScreenBytes + DacBytes);
 std::vector<uint32_t> Picture(ScreenBytes);
 uint32_t LastShown = 0;
 bool StoppedHere = false;
+
+// The animation: every other pass from From on. Each frame waits until the next
+// one arrives (or the run ends) to learn how long it stays on the screen.
+constexpr uint32_t PassesPerSecond = 70;
+uint32_t From = 1;
+GifWriter Gif;
+bool GifFailed = false;
+std::string GifError;
+uint32_t PendingPass = 0;  // 0: no frame waiting
+uint32_t GifFrames = 0;
+std::vector<uint8_t> PendingPixels(ScreenBytes);
+std::vector<uint8_t> PendingColors(DacBytes);
+
+void WritePending(uint32_t until) {
+  if (PendingPass == 0 || GifFailed) return;
+  if (!GifAddFrame(Gif, PendingPixels.data(), PendingColors.data(),
+                   GifDelay(From, PendingPass, until, PassesPerSecond), GifError)) {
+    GifFailed = true;
+  }
+  ++GifFrames;
+  PendingPass = 0;
+}
+
+void RecordGifFrame(uint32_t pass) {
+  if (Gif.File == nullptr || pass < From || (pass - From) % 2 != 0) return;
+  WritePending(pass);
+  adapter::RenderIndexed(PendingPixels.data(), 320, PendingColors.data());
+  PendingPass = pass;
+}
 
 // Decimal digits only, at most MaxCount.
 bool ParseCount(std::string_view text, uint32_t& value) {
@@ -145,6 +176,7 @@ void FrameShown(uint32_t pass) {
   std::memcpy(Shot.data(), hw::DisplayWindow(), ScreenBytes);
   std::memcpy(Shot.data() + ScreenBytes, adapter::DacEntries(), DacBytes);
   if (WantPng) adapter::RenderPicture(Picture.data(), 320);
+  RecordGifFrame(pass);
 }
 
 bool PassEnded(uint32_t pass) {
@@ -177,7 +209,7 @@ bool WriteRaw(const std::string& path, std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string data, keys, png, raw;
+  std::string data, keys, png, raw, gif;
   for (int i = 1; i < argc; ++i) {
     std::string_view option = argv[i];
     if (option == "--help") {
@@ -185,7 +217,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (option != "--data" && option != "--keys" && option != "--frames" && option != "--png" &&
-        option != "--raw") {
+        option != "--raw" && option != "--gif" && option != "--from") {
       return Fail("unknown option " + std::string(option), true);
     }
     // The value is taken as it stands, so a key script may begin with "-".
@@ -199,6 +231,10 @@ int main(int argc, char** argv) {
       if (!ParseCount(value, Frames) || Frames == 0) {
         return Fail("bad number of frames " + value, true);
       }
+    } else if (option == "--from") {
+      if (!ParseCount(value, From) || From == 0) return Fail("bad first pass " + value, true);
+    } else if (option == "--gif") {
+      gif = value;
     } else if (option == "--png") {
       png = value;
     } else {
@@ -208,6 +244,11 @@ int main(int argc, char** argv) {
   std::string error;
   if (!ParseScript(keys, error)) return Fail(error);
   WantPng = !png.empty();
+  if (From > Frames) {
+    return Fail("--from " + std::to_string(From) + " is after the last pass " +
+                std::to_string(Frames));
+  }
+  if (!gif.empty() && !GifOpen(Gif, gif, 320, 200, error)) return Fail(error, false, 1);
 
   SetProgramArgument(argv[0]);
   if (!data.empty()) SetProgramDirectory(data);
@@ -217,6 +258,15 @@ int main(int argc, char** argv) {
   RunDemo(&hooks);
   frontend::Shutdown();
   if (!StoppedHere) std::printf("quit after pass %u\n", LastShown);
+  if (!gif.empty()) {
+    WritePending(LastShown + 1);
+    if (!GifFailed && !GifClose(Gif, GifError)) GifFailed = true;
+    if (!GifFailed && GifFrames == 0) {
+      GifFailed = true;
+      GifError = "no frame for " + gif + ": the demo quit before pass " + std::to_string(From);
+    }
+    if (GifFailed) return Fail(GifError, false, 1);
+  }
 
   if (!raw.empty() && !WriteRaw(raw, error)) return Fail(error, false, 1);
   if (WantPng && !WritePng(png, Picture.data(), 320, 200, error)) return Fail(error, false, 1);
