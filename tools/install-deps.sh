@@ -3,7 +3,7 @@
 # Usage: tools/install-deps.sh [extra-package ...]
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libgtest-dev libsdl2-dev libpng-dev libgif-dev libgif-dev
+packages=(cmake make g++ pkg-config libgtest-dev libsdl2-dev libpng-dev libgif-dev
           xvfb xdotool x11-apps imagemagick libx11-dev clang libclang-rt-14-dev)
 packages+=("$@")
 
