@@ -11,3 +11,10 @@
 ShortString DirOfPath(std::string_view path);
 void LoadFont(std::string_view name, FontRecord& font);
 void MeasureFont(FontRecord& font);
+
+// Where a program finds one of the library's data files (the font
+// "sansf16b.fnt"): in its own directory when the file is there, else in
+// installed (the data folder of the installed package, see LibraryFile in
+// assets/data.h); when it is in neither, the name beside the program, which then
+// reads as an empty file.
+ShortString FindDataFile(std::string_view name, std::string_view installed);
