@@ -7,12 +7,13 @@
 #include "assets/pcx.h"
 #include "drivers/linear.h"
 #include "graphics/graphics.h"
-#include "graphics/hardware.h"
 #include "palette/hsv.h"
 #include "palette/palette.h"
+#include "platform/hardware.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
 #include "platform/signals.h"
+#include "screen/screen.h"
 #include "tube/tube.h"
 
 uint8_t ClearEachFrame = 1;
@@ -43,7 +44,7 @@ ShortString DataFile(std::string_view name) {
 }  // namespace
 
 void StartDemo() {
-  ProgramDir = DirOfPath(ProgramPath().View());
+  ProgramDir = DirOfPath(ProgramPath());
   InitGraphics(ModeRow(8));
   FrameImage = NewImage(320, 200, 8, ImageChunky);
   Background = LoadPcx(DataFile("Duzevuv.pcx").View(), PcxChunky);

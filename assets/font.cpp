@@ -11,6 +11,9 @@
 #include "platform/program.h"
 
 ShortString DirOfPath(std::string_view path) {
+  // The path is a string of at most 255 characters like any other: a longer one
+  // is cut before its directory is looked for.
+  path = path.substr(0, 255);
   // The backslash of the original paths, and this platform's own slash.
   size_t cut = path.find_last_of("\\/");
   return ShortString(path.substr(0, cut == std::string_view::npos ? 0 : cut + 1));
@@ -64,7 +67,7 @@ bool Readable(std::string_view path) {
 }  // namespace
 
 ShortString FindDataFile(std::string_view name, std::string_view installed) {
-  ShortString beside = DirOfPath(ProgramPath().View());
+  ShortString beside = DirOfPath(ProgramPath());
   beside.Append(name);
   if (Readable(beside.View()) || installed.empty()) return beside;
   ShortString there(installed);

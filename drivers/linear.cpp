@@ -4,7 +4,7 @@
 
 #include "drivers/chunky.h"
 #include "drivers/raster.h"
-#include "graphics/hardware.h"
+#include "platform/hardware.h"
 
 namespace linear {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "graphics/graphics.h"
-#include "graphics/hardware.h"
+#include "platform/hardware.h"
 
 namespace planar {
 

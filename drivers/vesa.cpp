@@ -8,7 +8,7 @@
 
 #include "drivers/chunky.h"
 #include "drivers/raster.h"
-#include "graphics/hardware.h"
+#include "platform/hardware.h"
 
 namespace vesa {
 

@@ -1,6 +1,6 @@
 // The graphics core: the mode table, the screen and image routine tables, the
 // two drawing targets, the colours and styles every driver reads, and the font.
-// InitGraphics and SetImageTarget fill this state; the drivers only read it.
+// The screen set-up (screen/screen.h) fills this state; the drivers only read it.
 #pragma once
 
 #include <cstdint>
@@ -139,12 +139,6 @@ struct ImageOpsTable {
 extern ScreenOpsTable ScreenOps;
 extern ImageOpsTable ImageOps;
 
-// Installs the driver of the entry's kind and switches the display to its mode.
-// Returns false, before touching the display, for a kind that has no driver.
-bool InitGraphics(const ModeEntry& entry);
-void SetImageTarget(const Image& image);
-void WaitRetrace();
-void CloseGraphics();
 void ClearFont();
 void ResetStyles();
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "graphics/hardware.h"
 #include "platform/adapter.h"
+#include "platform/hardware.h"
 
 namespace vga {
 

@@ -13,11 +13,11 @@
 
 #include "app/demo.h"
 #include "graphics/graphics.h"
-#include "graphics/hardware.h"
 #include "palette/hsv.h"
 #include "palette/palette.h"
 #include "platform/adapter.h"
 #include "platform/frontend.h"
+#include "platform/hardware.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/demo.h"
-#include "graphics/hardware.h"
+#include "platform/hardware.h"
 #include "platform/adapter.h"
 #include "platform/frontend.h"
 #include "platform/keyboard.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/demo.h"
-#include "graphics/hardware.h"
 #include "platform/adapter.h"
 #include "platform/frontend.h"
+#include "platform/hardware.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
 #include "tools/gif_writer.h"

@@ -10,13 +10,14 @@
 
 #include "assets/font.h"
 #include "graphics/graphics.h"
-#include "graphics/hardware.h"
 #include "graphics/image.h"
 #include "palette/palette.h"
 #include "platform/adapter.h"
 #include "platform/frontend.h"
+#include "platform/hardware.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
+#include "screen/screen.h"
 #include "tools/png_writer.h"
 
 namespace {
@@ -292,7 +293,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: vga-gallery [--capture DIR]\n");
     return 2;
   }
-  ShortString fontPath = DirOfPath(ProgramPath().View());
+  ShortString fontPath = DirOfPath(ProgramPath());
   fontPath.Append("sansf16b.fnt");
   LoadFont(fontPath.View(), Font);
   return captureDir.empty() ? Browse() : Capture(captureDir);
