@@ -17,7 +17,7 @@
 #include "platform/frontend.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
-#include "tools/png_writer.h"
+#include "platform/png_writer.h"
 
 namespace {
 
@@ -254,7 +254,10 @@ int ReadMove() {
 int Browse() {
 #ifdef TUBE_WINDOW
   std::string error;
-  if (!frontend::OpenWindow("VGA gallery", error)) {
+  frontend::WindowSettings settings;
+  settings.title = "VGA gallery";
+  settings.shotName = "vga-gallery";
+  if (!frontend::OpenWindow(settings, error)) {
     std::fprintf(stderr, "vga-gallery: %s\n", error.c_str());
     return 1;
   }
