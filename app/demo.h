@@ -7,6 +7,7 @@
 
 #include "graphics/image.h"
 #include "graphics/types.h"
+#include "platform/runner.h"
 
 extern uint8_t ClearEachFrame;
 extern uint8_t ShowBackground;
@@ -29,6 +30,9 @@ struct DemoHooks {
   void (*FrameShown)(uint32_t pass);  // right after the pass copied its frame out
   bool (*PassEnded)(uint32_t pass);   // after every pass, the last too; false ends the loop
 };
+
+// The demo for RunInWindow and RunCaptured: each pass is one frame.
+extern const run::Program DemoProgram;
 
 // Start-up, the frame loop until Escape (or a hook, or a stop signal), shutdown.
 // Returns the exit code: 0, or 128 + the stop signal.

@@ -16,8 +16,6 @@
 namespace frontend {
 namespace {
 
-constexpr int DefaultWidth = 960;
-constexpr int DefaultHeight = 720;
 constexpr uint32_t EventWaitMs = 100;
 
 SDL_Window* Window = nullptr;
@@ -339,7 +337,7 @@ bool RealDisplay(const char* driver) {
 
 }  // namespace
 
-bool OpenWindow(const char* title, std::string& error) {
+bool OpenWindow(const WindowSettings& settings, std::string& error) {
   Shutdown();  // a window open before shares this module's state; close it first
   // SIGINT and SIGTERM belong to the program's own handlers, which stop the frame
   // loop after its pass; SDL's would turn them into a quit event.
@@ -358,8 +356,10 @@ bool OpenWindow(const char* title, std::string& error) {
     SDL_Quit();
     return false;
   }
-  Window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DefaultWidth,
-                            DefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  Window = SDL_CreateWindow(settings.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            settings.width, settings.height, flags);
   // No vertical sync: the adapter's retrace clock sets the pace, not the monitor.
   if (Window == nullptr || !ChooseOutput()) {
     error = std::string("cannot open a display: ") + SDL_GetError();

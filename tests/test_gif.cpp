@@ -341,23 +341,27 @@ TEST_F(CaptureGif, BadRequestsAreOneLine) {
   };
   const std::string missing = (dir / "no" / "such" / "dir.gif").string();
   const std::string x = (dir / "x.gif").string();
+  const std::string e = (dir / "e.gif").string();
   const Case cases[] = {
-      {{"--gif", x, "--from", "0"}, 2, "tube-capture: bad first pass 0"},
-      {{"--gif", x, "--from", "x"}, 2, "tube-capture: bad first pass x"},
+      {{"--gif", x, "--from", "0"}, 2, "tube-capture: bad first frame 0"},
+      {{"--gif", x, "--from", "x"}, 2, "tube-capture: bad first frame x"},
       {{"--gif", x, "--frames", "5", "--from", "6"},
        2,
-       "tube-capture: --from 6 is after the last pass 5"},
-      {{"--gif", missing}, 1, "tube-capture: cannot write " + missing + ": No such file or directory"},
-      {{"--keys", "{Esc}", "--frames", "5", "--from", "3", "--gif", (dir / "e.gif").string()},
+       "tube-capture: --from 6 is after the last frame 5"},
+      {{"--gif", missing},
        1,
-       "tube-capture: no frame for " + (dir / "e.gif").string() +
-           ": the demo quit before pass 3"},
+       "tube-capture: cannot write " + missing + ": No such file or directory (nothing was written)"},
+      {{"--keys", "{Esc}", "--frames", "5", "--from", "3", "--gif", e},
+       1,
+       "tube-capture: cannot write " + e + ": no frame from 3 on (nothing was written)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.firstLine);
     std::string err;
     EXPECT_EQ(Run(c.args, err), c.code);
     EXPECT_EQ(err.substr(0, err.find('\n')), c.firstLine);
+    EXPECT_FALSE(fs::exists(x));
+    EXPECT_FALSE(fs::exists(e)) << "a GIF that failed is not left behind";
   }
 }
 

@@ -17,8 +17,8 @@
 #include "platform/hardware.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
+#include "platform/png_writer.h"
 #include "screen/screen.h"
-#include "tools/png_writer.h"
 
 namespace {
 
@@ -255,7 +255,10 @@ int ReadMove() {
 int Browse() {
 #ifdef TUBE_WINDOW
   std::string error;
-  if (!frontend::OpenWindow("VGA gallery", error)) {
+  frontend::WindowSettings settings;
+  settings.title = "VGA gallery";
+  settings.shotName = "vga-gallery";
+  if (!frontend::OpenWindow(settings, error)) {
     std::fprintf(stderr, "vga-gallery: %s\n", error.c_str());
     return 1;
   }

@@ -1,0 +1,440 @@
+// RunCaptured: the capture options, the key script fed frame by frame, the
+// frame recorded at the end of every frame, and the outputs written after the
+// program has ended (the GIF's frames as they come).
+#include "tools/capture_runner.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/hardware.h"
+#include "platform/adapter.h"
+#include "platform/frontend.h"
+#include "platform/keyboard.h"
+#include "platform/options.h"
+#include "platform/program.h"
+#include "platform/png_writer.h"
+#include "tools/gif_writer.h"
+
+namespace run {
+namespace {
+
+constexpr uint32_t ScreenBytes = 320 * 200;
+constexpr uint32_t DacBytes = 256 * 3;
+constexpr uint32_t MaxCount = 1000000000;
+
+constexpr const char* ScriptHelp =
+    "The key script: a printable character is that key; {Tab}, {Esc}, {Enter},\n"
+    "{Space}, {LBrace} ({), {RBrace} (}), {F1} ... {F10}, {Up}, {Down}, {Left} and\n"
+    "{Right} are the named keys; {wait N} lets N frames complete before the keys\n"
+    "after it go into the keyboard buffer. The keys before the first wait are\n"
+    "there from the start.\n";
+
+// The key script -------------------------------------------------------------
+
+struct Step {
+  enum Kind : uint8_t { Key, ExtendedKey, Wait } kind;
+  uint32_t value;  // character code, scan code, or frames to wait
+};
+
+struct NamedKey {
+  std::string_view name;
+  Step step;
+};
+
+constexpr NamedKey NamedKeys[] = {
+    {"Tab", {Step::Key, KeyTab}},
+    {"Esc", {Step::Key, KeyEscape}},
+    {"Enter", {Step::Key, KeyEnter}},
+    {"Space", {Step::Key, ' '}},
+    {"LBrace", {Step::Key, '{'}},
+    {"RBrace", {Step::Key, '}'}},
+    {"Up", {Step::ExtendedKey, ScanUp}},
+    {"Down", {Step::ExtendedKey, ScanDown}},
+    {"Left", {Step::ExtendedKey, ScanLeft}},
+    {"Right", {Step::ExtendedKey, ScanRight}},
+};
+
+std::vector<Step> Script;
+size_t NextStep = 0;
+uint64_t ResumeAfter = 0;  // frames that must complete before the script goes on
+
+// Decimal digits only, at most MaxCount.
+bool ParseWait(std::string_view text, uint32_t& value) {
+  if (text.empty() || text.size() > 10) return false;
+  uint64_t n = 0;
+  for (char ch : text) {
+    if (ch < '0' || ch > '9') return false;
+    n = n * 10 + static_cast<uint64_t>(ch - '0');
+  }
+  if (n > MaxCount) return false;
+  value = static_cast<uint32_t>(n);
+  return true;
+}
+
+// name is what stands between the braces.
+bool ParseToken(std::string_view name, Step& step, std::string& error) {
+  for (const NamedKey& key : NamedKeys) {
+    if (key.name == name) {
+      step = key.step;
+      return true;
+    }
+  }
+  for (uint32_t n = 1; n <= 10; ++n) {
+    if (name.size() > 1 && name[0] == 'F' && name.substr(1) == std::to_string(n)) {
+      step = {Step::ExtendedKey, ScanF1 - 1 + n};
+      return true;
+    }
+  }
+  std::string token = "{";
+  token.append(name).append("}");
+  if (name.substr(0, 5) == "wait ") {
+    if (ParseWait(name.substr(5), step.value)) {
+      step.kind = Step::Wait;
+      return true;
+    }
+    error = "bad number in the key script token " + token;
+    return false;
+  }
+  error = "unknown key script token " + token;
+  return false;
+}
+
+bool ParseScript(std::string_view script, std::string& error) {
+  Script.clear();
+  NextStep = 0;
+  ResumeAfter = 0;
+  for (size_t i = 0; i < script.size();) {
+    char ch = script[i];
+    if (ch == '{') {
+      size_t close = script.find('}', i);
+      if (close == std::string_view::npos) {
+        error = "unclosed key script token " + std::string(script.substr(i));
+        return false;
+      }
+      Step step{};
+      if (!ParseToken(script.substr(i + 1, close - i - 1), step, error)) return false;
+      Script.push_back(step);
+      i = close + 1;
+    } else if (ch == '}') {
+      error = "a } without its { at character " + std::to_string(i + 1) + " of the key script";
+      return false;
+    } else if (ch >= ' ' && ch <= '~') {
+      Script.push_back({Step::Key, static_cast<uint8_t>(ch)});
+      ++i;
+    } else {
+      error = "character code " + std::to_string(static_cast<uint8_t>(ch)) +
+              " in the key script is not a printable key";
+      return false;
+    }
+  }
+  return true;
+}
+
+// Puts the script's keys into the keyboard buffer until it reaches a wait that
+// has not run out; completed is the number of frames completed so far.
+void Feed(uint32_t completed) {
+  while (NextStep < Script.size() && completed >= ResumeAfter) {
+    const Step& step = Script[NextStep++];
+    switch (step.kind) {
+      case Step::Key: PushKey(static_cast<uint8_t>(step.value)); break;
+      case Step::ExtendedKey: PushExtendedKey(static_cast<uint8_t>(step.value)); break;
+      case Step::Wait: ResumeAfter = uint64_t{completed} + step.value; break;
+    }
+  }
+}
+
+// The frames --------------------------------------------------------------------
+
+uint32_t Frames = 1;
+uint32_t Completed = 0;
+bool Enough = false;       // frame Frames has been recorded
+bool EscapeGiven = false;  // the program has been asked to end
+bool CountRetraces = false;
+
+// What the outputs keep of the last frame: the display window and the DAC, and
+// the picture through the palette.
+std::vector<uint8_t> Shot(ScreenBytes + DacBytes);
+std::vector<uint32_t> Picture;
+uint16_t PictureWidth = 0, PictureHeight = 0;
+
+void KeepRaw() {
+  std::memcpy(Shot.data(), hw::DisplayWindow(), ScreenBytes);
+  std::memcpy(Shot.data() + ScreenBytes, adapter::DacEntries(), DacBytes);
+}
+
+void KeepPicture() {
+  const bool text = adapter::InTextMode();
+  PictureWidth = text ? 0 : adapter::PictureWidth();
+  PictureHeight = text ? 0 : adapter::PictureHeight();
+  Picture.resize(size_t{PictureWidth} * PictureHeight);
+  if (!Picture.empty()) adapter::RenderPicture(Picture.data(), PictureWidth);
+}
+
+bool WriteRaw(const std::string& path, std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool written = std::fwrite(Shot.data(), 1, Shot.size(), file) == Shot.size();
+  const int writeErrno = errno;
+  if (std::fclose(file) != 0 || !written) {
+    error = "cannot write " + path + ": " + std::strerror(written ? errno : writeErrno);
+    std::remove(path.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool WritePicture(const std::string& path, std::string& error) {
+  if (Picture.empty()) {
+    error = "cannot write " + path + ": the screen was in text mode, no picture";
+    return false;
+  }
+  if (WritePng(path, Picture.data(), PictureWidth, PictureHeight, error)) return true;
+  std::remove(path.c_str());
+  return false;
+}
+
+// The animation: every other frame from frame From on, at the adapter's 70
+// retraces a second. A frame waits for the next one (or the end of the run) to
+// learn how long it stays on the screen; the canvas is the first frame's size.
+constexpr uint32_t FramesPerSecond = 70;
+uint32_t From = 1;
+GifWriter Gif;
+std::string GifPath, GifError;
+uint32_t GifFrames = 0;
+uint32_t PendingFrame = 0;  // 0: none waiting
+std::vector<uint8_t> Pending, PendingColors(DacBytes), Indexed;
+
+bool WritePending(uint32_t until) {
+  if (PendingFrame == 0 || Gif.File == nullptr) return true;
+  const uint16_t delay = GifDelay(From, PendingFrame, until, FramesPerSecond);
+  PendingFrame = 0;
+  if (!GifAddFrame(Gif, Pending.data(), PendingColors.data(), delay, GifError)) return false;
+  ++GifFrames;
+  return true;
+}
+
+void KeepGifFrame() {
+  if (!GifError.empty() || Completed < From || (Completed - From) % 2 != 0) return;
+  if (adapter::InTextMode()) return;
+  const uint16_t width = adapter::PictureWidth(), height = adapter::PictureHeight();
+  if (Gif.File == nullptr && !GifOpen(Gif, GifPath, width, height, GifError)) return;
+  if (!WritePending(Completed)) return;
+  // A frame of another mode is cut or padded to the canvas.
+  Indexed.resize(size_t{width} * height);
+  adapter::RenderIndexed(Indexed.data(), width, PendingColors.data());
+  Pending.assign(size_t{Gif.Width} * Gif.Height, 0);
+  for (uint32_t y = 0; y < std::min(height, Gif.Height); ++y) {
+    std::memcpy(&Pending[y * Gif.Width], &Indexed[y * width], std::min(width, Gif.Width));
+  }
+  PendingFrame = Completed;
+}
+
+bool WriteGif(const std::string& path, std::string& error) {
+  if (GifError.empty() && Gif.File == nullptr) {
+    GifError = "cannot write " + path + ": no frame from " + std::to_string(From) + " on";
+  }
+  if (GifError.empty() && WritePending(Completed + 1)) GifClose(Gif, GifError);
+  std::string ignored;
+  GifClose(Gif, ignored);
+  if (GifError.empty()) return true;
+  error = GifError;
+  std::remove(path.c_str());
+  return false;
+}
+
+// The outputs: each option names a file, keeps what it needs of every frame
+// and writes it after the run.
+struct Output {
+  options::Option option;
+  void (*keep)();
+  bool (*write)(const std::string& path, std::string& error);
+};
+
+std::string PngPath, RawPath;
+const Output Outputs[] = {
+    {{"--png", "FILE", "the screen as a PNG, through the palette", &PngPath},
+     KeepPicture,
+     WritePicture},
+    {{"--raw", "FILE",
+      "the 64000 bytes of display memory at A000h (mode 13h's pixels),\n"
+      "then the 768 six-bit DAC values (red, green, blue for entries 0 to 255)",
+      &RawPath},
+     KeepRaw,
+     WriteRaw},
+    {{"--gif", "FILE",
+      "the frames as an animated GIF, each with its own exact 256-colour\n"
+      "palette. The adapter shows 70 frames a second and GIF delays are\n"
+      "hundredths (browsers slow anything under 2), so every other frame\n"
+      "is recorded, with delays of 3, 3, 3, 2, 3, 3, 3 hundredths: 2/70 s\n"
+      "on average, and the file lasts as long as the frames did",
+      &GifPath},
+     KeepGifFrame,
+     WriteGif},
+};
+
+bool Asked(const Output& output) { return !output.option.value->empty(); }
+
+// The end of a frame: the outputs keep the screen; false once the last frame
+// asked for has been kept.
+bool EndFrame() {
+  if (Enough) return false;
+  ++Completed;
+  for (const Output& output : Outputs) {
+    if (Asked(output)) output.keep();
+  }
+  if (Completed >= Frames) {
+    Enough = true;
+    return false;
+  }
+  Feed(Completed);
+  return true;
+}
+
+void AtRetrace() {
+  if (CountRetraces) EndFrame();
+}
+
+// The program waits for a key that only the script can bring.
+bool WaitForKey() {
+  if (EscapeGiven) return false;
+  EndFrame();
+  if (Enough) {
+    PushKey(KeyEscape);
+    EscapeGiven = true;
+  }
+  return true;
+}
+
+void Nothing() {}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+int RunCaptured(int argc, char** argv, const Program& program) {
+  const std::string name = std::string(program.name) + "-capture";
+  std::string data, keys, frames, from;
+  const options::Option runOptions[] = {
+      {"--data", "DIR", "where the data files are (default: beside the program)", &data},
+      {"--keys", "SCRIPT", "keys to press, in the key script below", &keys},
+      {"--frames", "N",
+       "record the screen at the end of frame N (default 1), then end\n"
+       "the program as Escape would",
+       &frames},
+      {"--from", "K", "the first frame of the GIF (default 1)", &from},
+  };
+  std::vector<options::Option> outputOptions;
+  for (const Output& output : Outputs) outputOptions.push_back(output.option);
+  const std::span<const options::Option> tables[] = {runOptions, outputOptions};
+
+  std::vector<std::string> operands;
+  std::string error;
+  options::Parsed parsed =
+      options::Parse(argc, argv, tables, program.operands ? &operands : nullptr, error);
+  if (parsed == options::Parsed::Help) {
+    std::string summary = "Runs " + std::string(program.name) +
+                          " headless, on a virtual clock, and writes what the screen\n"
+                          "shows at the end of a frame. The same inputs give the same bytes.\n\n" +
+                          program.summary;
+    options::PrintHelp(stdout, name, program.operands ? program.operands : "", summary, tables,
+                       ScriptHelp);
+    return 0;
+  }
+  if (parsed == options::Parsed::Version) {
+    options::PrintVersion(stdout, name);
+    return 0;
+  }
+  Frames = 1;
+  if (parsed == options::Parsed::Run && !frames.empty() &&
+      !options::ParseCount(frames, MaxCount, Frames)) {
+    error = "bad number of frames " + frames;
+    parsed = options::Parsed::Bad;
+  }
+  From = 1;
+  if (parsed == options::Parsed::Run && !from.empty() &&
+      !options::ParseCount(from, MaxCount, From)) {
+    error = "bad first frame " + from;
+    parsed = options::Parsed::Bad;
+  }
+  if (parsed == options::Parsed::Run && From > Frames) {
+    error = "--from " + from + " is after the last frame " + std::to_string(Frames);
+    parsed = options::Parsed::Bad;
+  }
+  if (parsed == options::Parsed::Run && !ParseScript(keys, error)) parsed = options::Parsed::Bad;
+  bool anything = false;
+  for (const Output& output : Outputs) anything = anything || Asked(output);
+  if (parsed == options::Parsed::Run && !anything) {
+    error = "nothing to write: give --png FILE, --raw FILE or --gif FILE";
+    parsed = options::Parsed::Bad;
+  }
+  if (parsed == options::Parsed::Run && !data.empty() && !IsDirectory(data)) {
+    error = "--data " + data + ": no such directory";
+    parsed = options::Parsed::Bad;
+  }
+  if (parsed == options::Parsed::Bad) {
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+    options::PrintTryHelp(stderr, name);
+    return 2;
+  }
+
+  SetProgramArgument(argv[0]);
+  if (!data.empty()) SetProgramDirectory(data);
+  WarnAboutData(program);
+  Completed = 0;
+  GifFrames = 0;
+  PendingFrame = 0;
+  GifError.clear();
+  Enough = false;
+  EscapeGiven = false;
+  CountRetraces = !program.marksFrames;
+  frontend::Install({Nothing, WaitForKey, AtRetrace, Nothing});
+  adapter::PowerOn(adapter::Clock::Virtual);
+  Feed(0);
+  SetFrameHook(EndFrame);
+  const int code = CallMain(program, argv[0], operands);
+  SetFrameHook(nullptr);
+  frontend::Shutdown();
+  if (code != 0) return code;
+  const char* frameName = program.frameName ? program.frameName : "frame";
+  if (Completed == 0) {
+    std::fprintf(stderr, "%s: %s ended before its first %s; nothing written\n", name.c_str(),
+                 program.name, frameName);
+    return 1;
+  }
+  if (!Enough) std::printf("quit after %s %u\n", frameName, Completed);
+
+  // Each output is written whatever became of the others.
+  std::vector<std::string> written, failed;
+  for (const Output& output : Outputs) {
+    if (!Asked(output)) continue;
+    const std::string& path = *output.option.value;
+    if (output.write(path, error)) {
+      written.push_back(path);
+    } else {
+      failed.push_back(error);
+    }
+  }
+  for (const std::string& line : failed) {
+    std::string also;
+    for (const std::string& path : written) also += (also.empty() ? "" : ", ") + path;
+    std::fprintf(stderr, "%s: %s (%s)\n", name.c_str(), line.c_str(),
+                 also.empty() ? "nothing was written" : ("written: " + also).c_str());
+  }
+  return failed.empty() ? 0 : 1;
+}
+
+}  // namespace run

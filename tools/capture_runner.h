@@ -1,0 +1,23 @@
+// A program on the headless front end and its virtual clock, fed from a key
+// script, writing what the screen shows at the end of a chosen frame: the
+// capture tool of any program built on the library (tube-capture is the demo's).
+#pragma once
+
+#include "platform/runner.h"
+
+namespace run {
+
+// Frames: a program that marks its frames (Program::marksFrames) ends one at
+// every FrameDone call; any other at every vertical retrace it waits for. A
+// program that waits for a key ends a frame too, since nothing changes on the
+// screen until the key comes. After frame N (--frames) FrameDone returns false
+// and the next key the program waits for is Escape, so that it ends in order
+// as a closed window makes it end.
+//
+// The command line: --data DIR, --keys SCRIPT, --frames N and the outputs
+// (--png FILE, --raw FILE), -h, --version, then the program's operands. Returns
+// the exit code: the program's when it failed, 2 for a bad command line, 1 when
+// an output could not be written, else 0.
+int RunCaptured(int argc, char** argv, const Program& program);
+
+}  // namespace run
