@@ -1,6 +1,6 @@
 // The library's data files as a program built on it finds them: beside the
-// program, else in the data folder that the installed package names through
-// TUBE_DATA_DIR (set by find_package(Tube) and by the pkg-config file).
+// program, else in TUBE_DATA_DIR, which the install writes into this header
+// as the data folder of the installed package.
 #pragma once
 
 #include <string_view>
