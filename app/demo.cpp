@@ -86,14 +86,17 @@ bool RunPass(const DemoHooks* hooks) {
   // The first call waits for the retrace; the other five return within it.
   for (int i = 0; i < 6; ++i) WaitRetrace();
   linear::PutImage(0, 0, FrameImage);
-  if (hooks != nullptr && hooks->FrameShown != nullptr) hooks->FrameShown(PassNumber);
+  if (hooks != nullptr && hooks->FrameShown != nullptr) {
+    hooks->FrameShown(hooks->Context, PassNumber);
+  }
   ++Hue;
   bool goOn = true;
   if (KeyPressed()) {
     HandleKey();
     goOn = LastKey != KeyEscape;
   }
-  if (hooks != nullptr && hooks->PassEnded != nullptr && !hooks->PassEnded(PassNumber)) {
+  if (hooks != nullptr && hooks->PassEnded != nullptr &&
+      !hooks->PassEnded(hooks->Context, PassNumber)) {
     goOn = false;
   }
   return goOn;

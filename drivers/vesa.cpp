@@ -53,8 +53,6 @@ uint16_t GetVbeModeInfo(uint8_t* buffer, uint16_t mode) {
 
 namespace {
 
-constexpr uint32_t Window = hw::WindowSize;
-
 void Map(uint16_t bank) {
   CurrentBank = bank;
   SelectBank(bank);
@@ -78,11 +76,11 @@ template <class Write>
 void Span(uint32_t o, uint32_t n, Write write) {
   uint8_t* p = At(o);
   uint32_t offset = o & 0xFFFF;
-  if (offset + n < Window) {
+  if (offset + n < hw::WindowSize) {
     write(p, n);
     return;
   }
-  uint32_t first = Window - offset;
+  uint32_t first = hw::WindowSize - offset;
   write(p, first);
   Map(static_cast<uint16_t>(CurrentBank + 1));
   if (n > first) write(TargetBase, n - first);
@@ -120,7 +118,7 @@ bool SetMode(uint8_t mode) {
 void Clear() {
   for (int32_t b = BankCount; b >= 0; --b) {
     SelectBank(static_cast<uint16_t>(b));
-    Fill(TargetBase, Window, FillColor);
+    Fill(TargetBase, hw::WindowSize, FillColor);
   }
   CurrentBank = 0;
 }

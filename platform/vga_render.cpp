@@ -49,7 +49,7 @@ template <typename Pixel, typename Show>
 void Rows(Pixel* out, size_t stride, Show show) {
   switch (Mode.Kind) {
     case ModeKind::Planar: PlanarRows(out, stride, show); break;
-    case ModeKind::Chunky: ChunkyRows(Window, out, stride, show); break;
+    case ModeKind::Chunky: ChunkyRows(WindowBytes, out, stride, show); break;
     case ModeKind::Banked:
       FlushWindow();
       ChunkyRows(Memory, out, stride, show);

@@ -235,41 +235,42 @@ struct TimedKeys {
   std::vector<uint8_t> codes;
 };
 
-std::vector<Shown> ShownByDemo;
-const std::vector<TimedKeys>* Schedule = nullptr;
-uint32_t LastPass = 0;
+struct DemoRun {
+  const std::vector<TimedKeys>& schedule;
+  uint32_t passes;
+  std::vector<Shown> shown;
 
-void Push(uint32_t completed) {
-  for (const TimedKeys& keys : *Schedule) {
-    if (keys.after != completed) continue;
-    for (uint8_t code : keys.codes) PushKey(code);
+  void Push(uint32_t completed) const {
+    for (const TimedKeys& keys : schedule) {
+      if (keys.after != completed) continue;
+      for (uint8_t code : keys.codes) PushKey(code);
+    }
   }
-}
+};
 
 // What the screen showed after every pass of the demo itself, in this process.
 std::vector<Shown> DemoFrames(const std::vector<TimedKeys>& schedule, uint32_t passes) {
   ResetDemo();
   frontend::OpenHeadless();
   SetProgramDirectory(TUBE_BIN_DIR);
-  ShownByDemo.clear();
-  Schedule = &schedule;
-  LastPass = passes;
-  Push(0);
+  DemoRun run{schedule, passes, {}};
+  run.Push(0);
   const DemoHooks hooks = {
-      [](uint32_t) {
+      [](void*, uint32_t) {},
+      [](void* context, uint32_t pass) {
+        auto& run = *static_cast<DemoRun*>(context);
         const uint8_t* window = hw::DisplayWindow();
         const uint8_t* dac = adapter::DacEntries();
-        ShownByDemo.push_back({{window, window + 320 * 200}, {dac, dac + 768}});
-      },
-      [](uint32_t pass) {
-        if (pass >= LastPass) return false;
-        Push(pass);
+        run.shown.push_back({{window, window + 320 * 200}, {dac, dac + 768}});
+        if (pass >= run.passes) return false;
+        run.Push(pass);
         return true;
-      }};
+      },
+      &run};
   RunDemo(&hooks);
   frontend::Shutdown();
   ResetDemo();
-  return ShownByDemo;
+  return run.shown;
 }
 
 TEST_F(CaptureGif, EveryOtherPassFromTheFirstRecordedWithItsOwnPalette) {
