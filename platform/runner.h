@@ -33,6 +33,9 @@ struct Program {
   bool marksFrames;
   // What one frame is called in the capture's messages: "pass" for the demo.
   const char* frameName;
+  // The end of the line that says there is no display, or null: "or use
+  // tube-capture to make frames without a screen".
+  const char* withoutScreen;
   // argv holds argv[0] and the operands. Returns the exit code.
   int (*main)(int argc, char** argv, void* context);
   void* context;

@@ -99,6 +99,7 @@ int RunInWindow(int argc, char** argv, const Program& program) {
   CatchStopSignals();
   WarnAboutData(program);
   if (!frontend::OpenWindow(settings, error)) {
+    if (program.withoutScreen != nullptr) error.append(", ").append(program.withoutScreen);
     std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
     return 1;
   }
