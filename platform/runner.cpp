@@ -39,18 +39,18 @@ bool FrameDone() { return FrameHook(); }
 
 void SetFrameHook(bool (*hook)()) { FrameHook = hook != nullptr ? hook : NoStopSignal; }
 
-void WarnAboutData(const Program& program) {
+void WarnAboutData(const Program& program, const char* name) {
   // The directory as the program sees it: a short string, cut where it is cut.
   const ShortString self = ProgramPath();
   const std::string_view path = self.View();
   const std::string_view dir = path.substr(0, path.rfind('/') + 1);
   for (const DataFile& file : program.data) {
-    ShortString name(dir);
-    name.Append(file.name);
-    const std::string full(name.View());
+    ShortString joined(dir);
+    joined.Append(file.name);
+    const std::string full(joined.View());
     const std::string problem = Problem(full);
     if (!problem.empty()) {
-      std::fprintf(stderr, "%s: no %s: %s %s, running without it\n", program.name, file.what,
+      std::fprintf(stderr, "%s: no %s: %s %s, running without it\n", name, file.what,
                    full.c_str(), problem.c_str());
     }
   }

@@ -53,8 +53,8 @@ bool FrameDone();
 void SetFrameHook(bool (*hook)());
 
 // Warns on stderr, once per file, about data files that the program's
-// directory lacks or that cannot be read.
-void WarnAboutData(const Program& program);
+// directory lacks or that cannot be read; the lines start with name.
+void WarnAboutData(const Program& program, const char* name);
 
 // Runs program.main with argv[0] and the operands, and returns its exit code.
 int CallMain(const Program& program, const char* argv0, std::span<const std::string> operands);
