@@ -48,14 +48,15 @@ int Main(int, char**, void*) {
 }  // namespace
 
 const run::Program DemoProgram = {
-    "tube",
-    "Tube",
-    "A flight through a tube with a cycling palette, on an emulated VGA adapter.",
-    Keys,
-    nullptr,
-    Files,
-    true,
-    "pass",
-    Main,
-    nullptr,
+    .name = "tube",
+    .title = "Tube",
+    .summary = "A flight through a tube with a cycling palette, on an emulated VGA adapter.",
+    .notes = Keys,
+    .operands = nullptr,
+    .data = Files,
+    .marksFrames = true,
+    .frameName = "pass",
+    .withoutScreen = "or use tube-capture to make frames without a screen",
+    .main = Main,
+    .context = nullptr,
 };

@@ -55,6 +55,17 @@ foreach(target ${TUBE_PACKAGE_TARGETS})
 endforeach()
 set(TUBE_DATA_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/tube)
 
+# What the window links besides SDL2, for the package's users to find as well.
+set(TUBE_WINDOW_X11 OFF)
+set(TUBE_WINDOW_PC_REQUIRES "sdl2 libpng")
+if(TUBE_WINDOW)
+  get_target_property(window_links window LINK_LIBRARIES)
+  if("X11::X11" IN_LIST window_links)
+    set(TUBE_WINDOW_X11 ON)
+    string(APPEND TUBE_WINDOW_PC_REQUIRES " x11")
+  endif()
+endif()
+
 install(TARGETS ${TUBE_PACKAGE_TARGETS} EXPORT TubeTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(DIRECTORY ${TUBE_PUBLIC_DIR}/tube DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}

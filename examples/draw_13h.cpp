@@ -43,7 +43,15 @@ int Draw(int, char**, void*) {
 }  // namespace
 
 const run::Program run::TubeProgram = {
-    "draw-13h", "Mode 13h drawing",
-    "Lines, a flat and a shaded triangle and text in mode 13h; any key quits.",
-    nullptr, nullptr, {}, true, "frame", Draw, nullptr,
+    .name = "draw-13h",
+    .title = "Mode 13h drawing",
+    .summary = "Lines, a flat and a shaded triangle and text in mode 13h; any key quits.",
+    .notes = nullptr,
+    .operands = nullptr,
+    .data = {},
+    .marksFrames = true,
+    .frameName = "frame",
+    .withoutScreen = "or use draw-13h-capture to make its frame without a screen",
+    .main = Draw,
+    .context = nullptr,
 };

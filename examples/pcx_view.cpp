@@ -69,8 +69,16 @@ int View(int argc, char** argv, void*) {
 }  // namespace
 
 const run::Program run::TubeProgram = {
-    "pcx-view", "PCX viewer",
-    "Shows an 8-bit PCX picture in mode 13h, its palette mapped through the palette "
-    "unit; any key quits.",
-    nullptr, "FILE", {}, true, "frame", View, nullptr,
+    .name = "pcx-view",
+    .title = "PCX viewer",
+    .summary = "Shows an 8-bit PCX picture in mode 13h, its palette mapped through the\n"
+               "palette unit; any key quits.",
+    .notes = nullptr,
+    .operands = "FILE",
+    .data = {},
+    .marksFrames = true,
+    .frameName = "frame",
+    .withoutScreen = "or use pcx-view-capture to make its frame without a screen",
+    .main = View,
+    .context = nullptr,
 };

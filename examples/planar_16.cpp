@@ -59,8 +59,16 @@ int Draw(int, char**, void*) {
 }  // namespace
 
 const run::Program run::TubeProgram = {
-    "planar-16", "16-colour planar patterns",
-    "Patterned bars, opaque and see-through, and dashed lines at 640 x 480 in 16 "
-    "colours; any key quits.",
-    nullptr, nullptr, {}, true, "frame", Draw, nullptr,
+    .name = "planar-16",
+    .title = "16-colour planar patterns",
+    .summary = "Patterned bars, opaque and see-through, and dashed lines at 640 x 480 in\n"
+               "16 colours; any key quits.",
+    .notes = nullptr,
+    .operands = nullptr,
+    .data = {},
+    .marksFrames = true,
+    .frameName = "frame",
+    .withoutScreen = "or use planar-16-capture to make its frame without a screen",
+    .main = Draw,
+    .context = nullptr,
 };

@@ -39,7 +39,7 @@ bool FrameDone() { return FrameHook(); }
 
 void SetFrameHook(bool (*hook)()) { FrameHook = hook != nullptr ? hook : NoStopSignal; }
 
-void WarnAboutData(const Program& program) {
+void WarnAboutData(const Program& program, const char* name) {
   // The name as the program opens it: a string of at most 255 characters, cut
   // where the program's own strings are cut.
   constexpr size_t ShortLength = 255;
@@ -51,7 +51,7 @@ void WarnAboutData(const Program& program) {
     if (full.size() > ShortLength) full.resize(ShortLength);
     const std::string problem = Problem(full);
     if (!problem.empty()) {
-      std::fprintf(stderr, "%s: no %s: %s %s, running without it\n", program.name, file.what,
+      std::fprintf(stderr, "%s: no %s: %s %s, running without it\n", name, file.what,
                    full.c_str(), problem.c_str());
     }
   }

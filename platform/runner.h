@@ -33,6 +33,9 @@ struct Program {
   bool marksFrames;
   // What one frame is called in the capture's messages: "pass" for the demo.
   const char* frameName;
+  // The end of the line that says there is no display, or null: "or use
+  // tube-capture to make frames without a screen".
+  const char* withoutScreen;
   // argv holds argv[0] and the operands. Returns the exit code.
   int (*main)(int argc, char** argv, void* context);
   void* context;
@@ -55,8 +58,8 @@ bool FrameDone();
 void SetFrameHook(bool (*hook)());
 
 // Warns on stderr, once per file, about data files that the program's
-// directory lacks or that cannot be read.
-void WarnAboutData(const Program& program);
+// directory lacks or that cannot be read; the lines start with name.
+void WarnAboutData(const Program& program, const char* name);
 
 // Runs program.main with argv[0] and the operands, and returns its exit code.
 int CallMain(const Program& program, const char* argv0, std::span<const std::string> operands);

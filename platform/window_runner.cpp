@@ -97,8 +97,9 @@ int RunInWindow(int argc, char** argv, const Program& program) {
 
   SetProgramArgument(argv[0]);
   CatchStopSignals();
-  WarnAboutData(program);
+  WarnAboutData(program, program.name);
   if (!frontend::OpenWindow(settings, error)) {
+    if (program.withoutScreen != nullptr) error.append(", ").append(program.withoutScreen);
     std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
     return 1;
   }

@@ -30,12 +30,22 @@ constexpr uint32_t ScreenBytes = 320 * 200;
 constexpr uint32_t DacBytes = 256 * 3;
 constexpr uint32_t MaxCount = 1000000000;
 
-constexpr const char* ScriptHelp =
+// The key script's grammar for --help; FRAME stands for the program's name of
+// a frame.
+constexpr std::string_view ScriptHelp =
     "The key script: a printable character is that key; {Tab}, {Esc}, {Enter},\n"
     "{Space}, {LBrace} ({), {RBrace} (}), {F1} ... {F10}, {Up}, {Down}, {Left} and\n"
-    "{Right} are the named keys; {wait N} lets N frames complete before the keys\n"
+    "{Right} are the named keys; {wait N} lets N FRAMEs complete before the keys\n"
     "after it go into the keyboard buffer. The keys before the first wait are\n"
     "there from the start.\n";
+
+std::string Replace(std::string_view text, std::string_view from, std::string_view to) {
+  std::string out(text);
+  for (size_t at = out.find(from); at != std::string::npos; at = out.find(from, at + to.size())) {
+    out.replace(at, from.size(), to);
+  }
+  return out;
+}
 
 // The key script -------------------------------------------------------------
 
@@ -327,15 +337,16 @@ bool IsDirectory(const std::string& path) {
 
 int RunCaptured(int argc, char** argv, const Program& program) {
   const std::string name = std::string(program.name) + "-capture";
+  const char* frameName = program.frameName ? program.frameName : "frame";
+  const std::string framesHelp = Replace(
+      "record the screen at the end of FRAME N (default 1), then end\nthe program as Escape would",
+      "FRAME", frameName);
   std::string data, keys, frames, from;
   const options::Option runOptions[] = {
       {"--data", "DIR", "where the data files are (default: beside the program)", &data},
       {"--keys", "SCRIPT", "keys to press, in the key script below", &keys},
-      {"--frames", "N",
-       "record the screen at the end of frame N (default 1), then end\n"
-       "the program as Escape would",
-       &frames},
-      {"--from", "K", "the first frame of the GIF (default 1)", &from},
+      {"--frames", "N", framesHelp, &frames},
+      {"--from", "K", Replace("the first FRAME of the GIF (default 1)", "FRAME", frameName), &from},
   };
   std::vector<options::Option> outputOptions;
   for (const Output& output : Outputs) outputOptions.push_back(output.option);
@@ -348,10 +359,13 @@ int RunCaptured(int argc, char** argv, const Program& program) {
   if (parsed == options::Parsed::Help) {
     std::string summary = "Runs " + std::string(program.name) +
                           " headless, on a virtual clock, and writes what the screen\n"
-                          "shows at the end of a frame. The same inputs give the same bytes.\n\n" +
-                          program.summary;
+                          "shows at the end of a " + frameName +
+                          ". The same inputs give the same bytes.\n\n" + program.summary;
+    const std::string plural = std::string(frameName) + (frameName[std::strlen(frameName) - 1] == 's' ? "es" : "s");
+    std::string notes = Replace(Replace(ScriptHelp, "FRAMEs", plural), "FRAME", frameName);
+    if (program.notes != nullptr) notes.append("\n").append(program.notes);
     options::PrintHelp(stdout, name, program.operands ? program.operands : "", summary, tables,
-                       ScriptHelp);
+                       notes);
     return 0;
   }
   if (parsed == options::Parsed::Version) {
@@ -393,7 +407,7 @@ int RunCaptured(int argc, char** argv, const Program& program) {
 
   SetProgramArgument(argv[0]);
   if (!data.empty()) SetProgramDirectory(data);
-  WarnAboutData(program);
+  WarnAboutData(program, name.c_str());
   Completed = 0;
   GifFrames = 0;
   PendingFrame = 0;
@@ -409,7 +423,6 @@ int RunCaptured(int argc, char** argv, const Program& program) {
   SetFrameHook(nullptr);
   frontend::Shutdown();
   if (code != 0) return code;
-  const char* frameName = program.frameName ? program.frameName : "frame";
   if (Completed == 0) {
     std::fprintf(stderr, "%s: %s ended before its first %s; nothing written\n", name.c_str(),
                  program.name, frameName);

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libgtest-dev libsdl2-dev libpng-dev libgif-dev
-          xvfb xdotool x11-apps imagemagick libx11-dev clang libclang-rt-14-dev)
+          xvfb xdotool x11-apps imagemagick libx11-dev openbox clang libclang-rt-14-dev)
 packages+=("$@")
 
 missing=()
