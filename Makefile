@@ -1,12 +1,14 @@
-# The commands of the README: make run, make test, make build, make bench, make soak, make fuzz.
+# The commands of the README: make run, make test, make build, make install, make bench,
+# make soak, make fuzz.
 BUILD := build
 SAN := build/san
 BENCH := build/bench
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 BENCH_PACKAGES := libbenchmark-dev libsdl2-gfx-dev libsdl2-image-dev liballegro4-dev
 
-.PHONY: run test build deps bench soak fuzz clean
+.PHONY: run test build install deps bench soak fuzz clean
 
 run: build
 	./$(BUILD)/bin/tube
@@ -25,6 +27,11 @@ test: build
 	cmake --build $(SAN) -j $(JOBS)
 	cd $(SAN) && ctest --output-on-failure -j $(JOBS)
 	@if command -v clang++ >/dev/null && [ -x fuzz/run.sh ]; then fuzz/run.sh 20; fi
+
+# The library for other programs: headers, static libraries, the CMake package,
+# pkg-config files and the font under PREFIX.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench:
 	@tools/install-deps.sh $(BENCH_PACKAGES)
