@@ -9,7 +9,11 @@
 
 // The directory part of path, with its closing separator.
 ShortString DirOfPath(std::string_view path);
+// Reads the font file name into font and measures it; a missing or short file
+// leaves the glyphs it does not bring as they were.
 void LoadFont(std::string_view name, FontRecord& font);
+// Sets each advance to the glyph's rightmost inked column + 2 (the space: 6) and
+// makes the font proportional.
 void MeasureFont(FontRecord& font);
 
 // Where a program finds one of the library's data files (the font

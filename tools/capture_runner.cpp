@@ -283,11 +283,11 @@ const Output Outputs[] = {
      KeepRaw,
      WriteRaw},
     {{"--gif", "FILE",
-      "the frames as an animated GIF, each with its own exact 256-colour\n"
-      "palette. The adapter shows 70 frames a second and GIF delays are\n"
-      "hundredths (browsers slow anything under 2), so every other frame\n"
-      "is recorded, with delays of 3, 3, 3, 2, 3, 3, 3 hundredths: 2/70 s\n"
-      "on average, and the file lasts as long as the frames did",
+      "an animated GIF, each FRAME with its own exact 256-colour palette.\n"
+      "GIF delays are hundredths of a second and browsers slow anything under\n"
+      "2, so one FRAME in two is recorded, from --from on, at the adapter's 70\n"
+      "a second: delays of 3, 3, 3, 2, 3, 3, 3 hundredths, 2/70 s on average,\n"
+      "and the file lasts as long as the run it covers",
       &GifPath},
      KeepGifFrame,
      WriteGif},
@@ -341,15 +341,23 @@ int RunCaptured(int argc, char** argv, const Program& program) {
   const std::string framesHelp = Replace(
       "record the screen at the end of FRAME N (default 1), then end\nthe program as Escape would",
       "FRAME", frameName);
+  const std::string fromHelp =
+      Replace("the first FRAME recorded in the GIF (default 1)", "FRAME", frameName);
   std::string data, keys, frames, from;
   const options::Option runOptions[] = {
       {"--data", "DIR", "where the data files are (default: beside the program)", &data},
       {"--keys", "SCRIPT", "keys to press, in the key script below", &keys},
       {"--frames", "N", framesHelp, &frames},
-      {"--from", "K", Replace("the first FRAME of the GIF (default 1)", "FRAME", frameName), &from},
+      {"--from", "K", fromHelp, &from},
   };
   std::vector<options::Option> outputOptions;
-  for (const Output& output : Outputs) outputOptions.push_back(output.option);
+  std::vector<std::string> outputHelp;  // kept alive for the options' views
+  outputHelp.reserve(std::size(Outputs));
+  for (const Output& output : Outputs) {
+    outputHelp.push_back(Replace(output.option.help, "FRAME", frameName));
+    outputOptions.push_back(output.option);
+    outputOptions.back().help = outputHelp.back();
+  }
   const std::span<const options::Option> tables[] = {runOptions, outputOptions};
 
   std::vector<std::string> operands;
