@@ -58,7 +58,7 @@ int View(int argc, char** argv, void*) {
     ScreenOps.PutImage(static_cast<int16_t>((320 - picture->Width) / 2),
                        static_cast<int16_t>((200 - picture->Height) / 2), picture);
   }
-  WaitRetrace();    // a window shows the picture at the retrace
+  WaitRetrace();     // a window shows the picture at the retrace
   run::FrameDone();  // the picture is complete: a capture takes it here
   ReadKey();
   FreeImage(picture);
@@ -71,8 +71,9 @@ int View(int argc, char** argv, void*) {
 const run::Program run::TubeProgram = {
     .name = "pcx-view",
     .title = "PCX viewer",
-    .summary = "Shows an 8-bit PCX picture in mode 13h, its palette mapped through the\n"
-               "palette unit; any key quits.",
+    .summary =
+        "Shows an 8-bit PCX picture in mode 13h, its palette mapped through the\n"
+        "palette unit; any key quits.",
     .notes = nullptr,
     .operands = "FILE",
     .data = {},

@@ -28,7 +28,7 @@ int Draw(int, char**, void*) {
     FillColor = static_cast<uint8_t>(9 + p);
     OpaquePattern = 0;  // clear bits leave what is there
     ScreenOps.Bar(x, 60, static_cast<int16_t>(x + 119), 199);
-    DrawColor = 8;      // with OpaquePattern, clear bits take DrawColor
+    DrawColor = 8;  // with OpaquePattern, clear bits take DrawColor
     OpaquePattern = 1;
     ScreenOps.Bar(x, 220, static_cast<int16_t>(x + 119), 359);
   }
@@ -49,7 +49,7 @@ int Draw(int, char**, void*) {
   ScreenOps.OutText(40, 20, "640 x 480 in 16 colours: patterned bars and lines");
   ScreenOps.OutText(40, 450, "Press a key to quit.");
 
-  WaitRetrace();    // a window shows the picture at the retrace
+  WaitRetrace();     // a window shows the picture at the retrace
   run::FrameDone();  // the picture is complete: a capture takes it here
   ReadKey();
   CloseGraphics();
@@ -61,8 +61,9 @@ int Draw(int, char**, void*) {
 const run::Program run::TubeProgram = {
     .name = "planar-16",
     .title = "16-colour planar patterns",
-    .summary = "Patterned bars, opaque and see-through, and dashed lines at 640 x 480 in\n"
-               "16 colours; any key quits.",
+    .summary =
+        "Patterned bars, opaque and see-through, and dashed lines at 640 x 480 in\n"
+        "16 colours; any key quits.",
     .notes = nullptr,
     .operands = nullptr,
     .data = {},

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "app/demo.h"
-#include "platform/hardware.h"
 #include "platform/adapter.h"
 #include "platform/frontend.h"
+#include "platform/hardware.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
 #include "tools/gif_writer.h"
@@ -255,18 +255,17 @@ std::vector<Shown> DemoFrames(const std::vector<TimedKeys>& schedule, uint32_t p
   SetProgramDirectory(TUBE_BIN_DIR);
   DemoRun run{schedule, passes, {}};
   run.Push(0);
-  const DemoHooks hooks = {
-      [](void*, uint32_t) {},
-      [](void* context, uint32_t pass) {
-        auto& run = *static_cast<DemoRun*>(context);
-        const uint8_t* window = hw::DisplayWindow();
-        const uint8_t* dac = adapter::DacEntries();
-        run.shown.push_back({{window, window + 320 * 200}, {dac, dac + 768}});
-        if (pass >= run.passes) return false;
-        run.Push(pass);
-        return true;
-      },
-      &run};
+  const DemoHooks hooks = {[](void*, uint32_t) {},
+                           [](void* context, uint32_t pass) {
+                             auto& run = *static_cast<DemoRun*>(context);
+                             const uint8_t* window = hw::DisplayWindow();
+                             const uint8_t* dac = adapter::DacEntries();
+                             run.shown.push_back({{window, window + 320 * 200}, {dac, dac + 768}});
+                             if (pass >= run.passes) return false;
+                             run.Push(pass);
+                             return true;
+                           },
+                           &run};
   RunDemo(&hooks);
   frontend::Shutdown();
   ResetDemo();
@@ -283,8 +282,7 @@ TEST_F(CaptureGif, EveryOtherPassFromTheFirstRecordedWithItsOwnPalette) {
     uint32_t from, frames;
   };
   for (const Span run : {Span{1, 30}, Span{6, 29}, Span{29, 29}}) {
-    SCOPED_TRACE("--from " + std::to_string(run.from) + " --frames " +
-                 std::to_string(run.frames));
+    SCOPED_TRACE("--from " + std::to_string(run.from) + " --frames " + std::to_string(run.frames));
     const fs::path path = dir / "flight.gif";
     std::string err;
     ASSERT_EQ(Run({"--keys", script, "--frames", std::to_string(run.frames), "--from",
@@ -351,7 +349,8 @@ TEST_F(CaptureGif, BadRequestsAreOneLine) {
        "tube-capture: --from 6 is after the last frame 5"},
       {{"--gif", missing},
        1,
-       "tube-capture: cannot write " + missing + ": No such file or directory (nothing was written)"},
+       "tube-capture: cannot write " + missing +
+           ": No such file or directory (nothing was written)"},
       {{"--keys", "{Esc}", "--frames", "5", "--from", "3", "--gif", e},
        1,
        "tube-capture: cannot write " + e + ": no frame from 3 on (nothing was written)"},

@@ -66,7 +66,8 @@ class Package : public ::testing::Test {
         << "cmake_minimum_required(VERSION 3.20)\n"
            "project(viewer CXX)\n"
            "find_package(Tube CONFIG REQUIRED)\n"
-           "add_executable(pcx-view-capture " TUBE_SOURCE_DIR "/examples/pcx_view.cpp)\n"
+           "add_executable(pcx-view-capture " TUBE_SOURCE_DIR
+           "/examples/pcx_view.cpp)\n"
            "target_link_libraries(pcx-view-capture PRIVATE Tube::Tube Tube::capture_main)\n";
     const std::string build = (dir / "consumer" / "build").string();
     r = Shell(cmake + " -S " + Quote((dir / "consumer").string()) + " -B " + Quote(build) +
@@ -111,8 +112,8 @@ TEST_F(Package, TheViewerBuiltAgainstItShowsAPictureInItsOwnColours) {
     for (int x = 0; x < Width; ++x) pixels[y * Width + x] = static_cast<uint8_t>((x + 3 * y) % 200);
   }
   const fs::path picture = dir / "bands.pcx";
-  ASSERT_TRUE(WriteFileBytes(picture.string(), EncodePcx(Width, Height, pixels.data(), true,
-                                                          rgb.data())));
+  ASSERT_TRUE(
+      WriteFileBytes(picture.string(), EncodePcx(Width, Height, pixels.data(), true, rgb.data())));
   const fs::path raw = dir / "bands.raw";
   const Result r =
       Shell(Quote(Viewer().string()) + " --raw " + Quote(raw.string()) + " " + Quote(picture));
@@ -180,7 +181,8 @@ TEST_F(Package, AFileTheViewerCannotShowIsOneLineAndAFailure) {
 // folder without the font, finds the font in the prefix and draws its text.
 TEST_F(Package, PkgConfigBuildsAProgramThatFindsTheInstalledFont) {
   const fs::path program = dir / "draw-13h-capture";
-  const std::string pc = "PKG_CONFIG_PATH=" + Quote((dir / "prefix" / "lib" / "pkgconfig").string());
+  const std::string pc =
+      "PKG_CONFIG_PATH=" + Quote((dir / "prefix" / "lib" / "pkgconfig").string());
   Result r = Shell(pc + " pkg-config --exists tube tube-capture tube-window");
   EXPECT_EQ(r.code, 0) << r.err;
   r = Shell(Quote(TUBE_CXX_COMPILER) + " -std=c++20 " + TUBE_CONSUMER_FLAGS + " " +
