@@ -35,7 +35,15 @@ foreach(header ${TUBE_PUBLIC_HEADERS})
     string(REPLACE "${line}" "#include \"${name}\"" text "${text}")
   endforeach()
   get_filename_component(name ${header} NAME)
-  file(CONFIGURE OUTPUT ${TUBE_PUBLIC_DIR}/tube/${name} CONTENT "${text}" @ONLY)
+  # Rewritten only when it changed, so that a configuration rebuilds nothing.
+  set(output ${TUBE_PUBLIC_DIR}/tube/${name})
+  set(old "")
+  if(EXISTS ${output})
+    file(READ ${output} old)
+  endif()
+  if(NOT old STREQUAL text)
+    file(WRITE ${output} "${text}")
+  endif()
 endforeach()
 
 # What the examples and any program in the tree include the public face through.
