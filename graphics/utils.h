@@ -15,3 +15,7 @@ uint8_t DigitCount(int32_t n);
 int32_t IntPower(int32_t base, int16_t exp);
 // n in decimal, with a leading minus when negative.
 ShortString IntToStr(int32_t n);
+
+// The low 16 bits of value as a signed 16-bit number: coordinates and tube ends
+// are formed in 16 bits and wrap around, and the drivers clip whatever arrives.
+inline int16_t Wrap16(int32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
