@@ -1,32 +1,45 @@
 # The commands of the README: make run, make test, make build, make install, make bench,
 # make soak, make fuzz.
+# Each installs what it needs (tools/install-deps.sh) and builds only what it uses.
 BUILD := build
 SAN := build/san
+CLANG := build/clang
 BENCH := build/bench
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
-BENCH_PACKAGES := libbenchmark-dev libsdl2-gfx-dev libsdl2-image-dev liballegro4-dev
+BENCH_PACKAGES := pkg-config libbenchmark-dev libsdl2-gfx-dev libsdl2-image-dev liballegro4-dev
 
-.PHONY: run test build install deps bench soak fuzz clean
+.PHONY: run test build install bench soak fuzz clean
 
-run: build
+# The demo alone: compiler, CMake and SDL2 are all it installs.
+run:
+	@tools/install-deps.sh run
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target tube_program
 	./$(BUILD)/bin/tube
 
-deps:
-	@tools/install-deps.sh
-
-build: deps
+# The demo, the capture tool, the gallery and the data-file builders (and the
+# tests, when GoogleTest is there).
+build:
+	@tools/install-deps.sh build
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Every test under AddressSanitizer and UndefinedBehaviorSanitizer, the window
-# test under Xvfb, and a short run of each fuzzer when clang is there.
-test: build
-	cmake -S . -B $(SAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUBE_SANITIZE=ON $(CMAKE_FLAGS)
+# Every test under AddressSanitizer and UndefinedBehaviorSanitizer built with
+# g++, the window test under Xvfb; the whole tree compiled by clang as well; a
+# short run of each fuzzer; and the format check.
+test:
+	@tools/install-deps.sh test
+	cmake -S . -B $(SAN) -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUBE_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(SAN) -j $(JOBS)
 	cd $(SAN) && ctest --output-on-failure -j $(JOBS)
-	@if command -v clang++ >/dev/null && [ -x fuzz/run.sh ]; then fuzz/run.sh 20; fi
+	cmake -S . -B $(CLANG) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
+	cmake --build $(CLANG) -j $(JOBS)
+	fuzz/run.sh 20
+	tools/check-format.sh
 
 # The library for other programs: headers, static libraries, the CMake package,
 # pkg-config files and the font under PREFIX.
@@ -34,17 +47,20 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench:
-	@tools/install-deps.sh $(BENCH_PACKAGES)
+	@tools/install-deps.sh run $(BENCH_PACKAGES)
 	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DTUBE_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BENCH) -j $(JOBS) --target tube-bench
 	./$(BENCH)/bin/tube-bench
 
 # The long soak: 200,000 passes of the demo with a random key stream.
-soak: build
+soak:
+	@tools/install-deps.sh build libgtest-dev
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target test_soak
 	TUBE_SOAK_PASSES=200000 ./$(BUILD)/bin/test_soak
 
 fuzz:
+	@tools/install-deps.sh test
 	fuzz/run.sh 600
 
 clean:

@@ -12,8 +12,10 @@ set(TUBE_PUBLIC_HEADERS
   platform/hardware.h platform/keyboard.h platform/runner.h platform/window_runner.h
   graphics/types.h graphics/image.h graphics/graphics.h graphics/utils.h
   drivers/linear.h palette/palette.h palette/hsv.h screen/screen.h
-  assets/pcx.h assets/font.h assets/data.h
-  tools/capture_runner.h)
+  assets/pcx.h assets/font.h assets/data.h)
+if(TARGET capture_runner)
+  list(APPEND TUBE_PUBLIC_HEADERS tools/capture_runner.h)
+endif()
 set(TUBE_PUBLIC_DIR ${CMAKE_BINARY_DIR}/public)
 
 set(public_names)
@@ -51,8 +53,12 @@ add_library(tube_public INTERFACE)
 target_include_directories(tube_public INTERFACE $<BUILD_INTERFACE:${TUBE_PUBLIC_DIR}>)
 
 # The libraries, as Tube::NAME, in files named libtube-NAME.a.
-set(TUBE_PACKAGE_TARGETS platform graphics drivers palette screen assets pngout capture_runner
-                         capture_main)
+set(TUBE_PACKAGE_TARGETS platform graphics drivers palette screen assets pngout)
+set(TUBE_CAPTURE OFF)
+if(TARGET capture_runner)
+  set(TUBE_CAPTURE ON)
+  list(APPEND TUBE_PACKAGE_TARGETS capture_runner capture_main)
+endif()
 if(TUBE_WINDOW)
   list(APPEND TUBE_PACKAGE_TARGETS window window_main)
 endif()
@@ -106,7 +112,10 @@ file(RELATIVE_PATH TUBE_PKGCONFIG_TO_PREFIX /prefix/${TUBE_PKGCONFIG_INSTALL_DIR
 foreach(pc tube tube-window tube-capture)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${CMAKE_BINARY_DIR}/pkgconfig/${pc}.pc @ONLY)
 endforeach()
-set(pc_files ${CMAKE_BINARY_DIR}/pkgconfig/tube.pc ${CMAKE_BINARY_DIR}/pkgconfig/tube-capture.pc)
+set(pc_files ${CMAKE_BINARY_DIR}/pkgconfig/tube.pc)
+if(TUBE_CAPTURE)
+  list(APPEND pc_files ${CMAKE_BINARY_DIR}/pkgconfig/tube-capture.pc)
+endif()
 if(TUBE_WINDOW)
   list(APPEND pc_files ${CMAKE_BINARY_DIR}/pkgconfig/tube-window.pc)
 endif()
