@@ -15,14 +15,14 @@ void Install(ScreenOpsTable& ops);
 
 // The routines behind the ScreenOps slots of the same names, to be called
 // directly for speed (docs/library.md describes each slot).
-bool SetMode(uint8_t mode);                                    // BIOS mode set
-void Clear();                                                  // the page in FillColor
-void PutPixel(int16_t x, int16_t y);                           // one pixel in DrawColor
-uint8_t GetPixel(int16_t x, int16_t y);                        // a pixel's value, unclipped
-void HLine(int16_t x1, int16_t x2, int16_t y);                 // a row of pixels
-void VLine(int16_t x, int16_t y1, int16_t y2);                 // a column of pixels
-void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);     // any line, clipped
-void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2);      // a filled box in FillColor
+bool SetMode(uint8_t mode);                                 // BIOS mode set
+void Clear();                                               // the page in FillColor
+void PutPixel(int16_t x, int16_t y);                        // one pixel in DrawColor
+uint8_t GetPixel(int16_t x, int16_t y);                     // a pixel's value, unclipped
+void HLine(int16_t x1, int16_t x2, int16_t y);              // a row of pixels
+void VLine(int16_t x, int16_t y1, int16_t y2);              // a column of pixels
+void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // any line, clipped
+void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2);   // a filled box in FillColor
 // Line's clipper against Viewport (raster::ClipLine).
 bool ClipLine(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2);
 void SetRunPos(int16_t x, int16_t y);  // where WriteRun and ReadNext go on from
@@ -35,9 +35,9 @@ void ShadedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, 
                     uint16_t c1, uint16_t c2, uint16_t c3);
 
 void OutText(int16_t x, int16_t y, std::string_view s);  // text in Font, DrawColor
-void OutChars(int16_t x, int16_t y, const uint8_t* codes, uint8_t count);  // character codes
+void OutChars(int16_t x, int16_t y, const uint8_t* codes, uint8_t count);   // character codes
 void DrawGlyph(int16_t x, int16_t y, const uint8_t* rows, uint8_t height);  // one 8-wide glyph
-void PutImage(int16_t x, int16_t y, Image* image);  // a chunky image's pixels, clipped
+void PutImage(int16_t x, int16_t y, Image* image);              // a chunky image's pixels, clipped
 Image* GetImage(int16_t x, int16_t y, uint16_t w, uint16_t h);  // a new w x h image, not filled
 // Adds the image's pixels into the target, (s & mask) + (d & mask) saturating
 // at 63, keeping the target's top two bits. No table slot: called directly.

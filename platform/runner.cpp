@@ -51,8 +51,8 @@ void WarnAboutData(const Program& program, const char* name) {
     if (full.size() > ShortLength) full.resize(ShortLength);
     const std::string problem = Problem(full);
     if (!problem.empty()) {
-      std::fprintf(stderr, "%s: no %s: %s %s, running without it\n", name, file.what,
-                   full.c_str(), problem.c_str());
+      std::fprintf(stderr, "%s: no %s: %s %s, running without it\n", name, file.what, full.c_str(),
+                   problem.c_str());
     }
   }
 }

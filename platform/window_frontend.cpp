@@ -388,7 +388,7 @@ bool OpenWindow(const WindowSettings& settings, std::string& error) {
   uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SdlWindow = SDL_CreateWindow(settings.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            settings.width, settings.height, flags);
+                               settings.width, settings.height, flags);
   // No vertical sync: the adapter's retrace clock sets the pace, not the monitor.
   if (SdlWindow == nullptr || !ChooseOutput()) {
     error = std::string("cannot open a window: ") + SDL_GetError();

@@ -14,13 +14,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/hardware.h"
 #include "platform/adapter.h"
 #include "platform/frontend.h"
+#include "platform/hardware.h"
 #include "platform/keyboard.h"
 #include "platform/options.h"
-#include "platform/program.h"
 #include "platform/png_writer.h"
+#include "platform/program.h"
 #include "tools/gif_writer.h"
 
 namespace run {
