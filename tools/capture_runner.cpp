@@ -164,7 +164,7 @@ void Feed(uint32_t completed) {
 uint32_t Frames = 1;
 uint32_t Completed = 0;
 bool Enough = false;       // frame Frames has been recorded
-bool EscapeGiven = false;  // the program has been asked to end
+bool EscapeGiven = false;  // Escape is in the keyboard buffer: the program is asked to end
 bool CountRetraces = false;
 
 // What the outputs keep of the last frame: the display window and the DAC, and
@@ -244,7 +244,10 @@ bool EndFrame() {
     if (Asked(output)) output.keep();
   }
   if (Completed >= Frames) {
+    // A program that does not mark its frames learns of the end from the key.
     Enough = true;
+    PushKey(KeyEscape);
+    EscapeGiven = true;
     return false;
   }
   Feed(Completed);
@@ -259,10 +262,6 @@ void AtRetrace() {
 bool WaitForKey() {
   if (EscapeGiven) return false;
   EndFrame();
-  if (Enough) {
-    PushKey(KeyEscape);
-    EscapeGiven = true;
-  }
   return true;
 }
 
@@ -288,7 +287,10 @@ int RunCaptured(int argc, char** argv, const Program& program) {
       {"--frames", "N", framesHelp, &frames},
   };
   std::vector<options::Option> outputOptions;
-  for (const Output& output : Outputs) outputOptions.push_back(output.option);
+  for (const Output& output : Outputs) {
+    output.option.value->clear();
+    outputOptions.push_back(output.option);
+  }
   const std::span<const options::Option> tables[] = {runOptions, outputOptions};
 
   std::vector<std::string> operands;
@@ -343,6 +345,7 @@ int RunCaptured(int argc, char** argv, const Program& program) {
   CountRetraces = !program.marksFrames;
   frontend::Install({Nothing, WaitForKey, AtRetrace, Nothing});
   adapter::PowerOn(adapter::Clock::Virtual);
+  ClearKeyboard();
   Feed(0);
   SetFrameHook(EndFrame);
   const int code = CallMain(program, argv[0], operands);
