@@ -283,7 +283,7 @@ int RunCaptured(int argc, char** argv, const Program& program) {
   std::string data, keys, frames;
   const options::Option runOptions[] = {
       {"--data", "DIR", "where the data files are (default: beside the program)", &data},
-      {"--keys", "SCRIPT", "keys to press, in the key script below", &keys},
+      {"--keys", "SCRIPT", "keys to press, in the key script below", &keys, true},
       {"--frames", "N", framesHelp, &frames},
   };
   std::vector<options::Option> outputOptions;
