@@ -37,8 +37,10 @@ soak: build
 	cmake --build $(BUILD) -j $(JOBS) --target test_soak
 	TUBE_SOAK_PASSES=200000 ./$(BUILD)/bin/test_soak
 
+# Each fuzzer runs FUZZ_SECONDS, one after the other.
+FUZZ_SECONDS ?= 600
 fuzz:
-	fuzz/run.sh 600
+	fuzz/run.sh $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD)
