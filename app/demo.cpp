@@ -7,12 +7,13 @@
 #include "assets/pcx.h"
 #include "drivers/linear.h"
 #include "graphics/graphics.h"
-#include "graphics/hardware.h"
 #include "palette/hsv.h"
 #include "palette/palette.h"
+#include "platform/hardware.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
 #include "platform/signals.h"
+#include "screen/screen.h"
 #include "tube/tube.h"
 
 uint8_t ClearEachFrame = 1;
@@ -43,7 +44,7 @@ ShortString DataFile(std::string_view name) {
 }  // namespace
 
 void StartDemo() {
-  ProgramDir = DirOfPath(ProgramPath().View());
+  ProgramDir = DirOfPath(ProgramPath());
   InitGraphics(ModeRow(8));
   FrameImage = NewImage(320, 200, 8, ImageChunky);
   Background = LoadPcx(DataFile("Duzevuv.pcx").View(), PcxChunky);
@@ -85,14 +86,17 @@ bool RunPass(const DemoHooks* hooks) {
   // The first call waits for the retrace; the other five return within it.
   for (int i = 0; i < 6; ++i) WaitRetrace();
   linear::PutImage(0, 0, FrameImage);
-  if (hooks != nullptr && hooks->FrameShown != nullptr) hooks->FrameShown(PassNumber);
+  if (hooks != nullptr && hooks->FrameShown != nullptr) {
+    hooks->FrameShown(hooks->Context, PassNumber);
+  }
   ++Hue;
   bool goOn = true;
   if (KeyPressed()) {
     HandleKey();
     goOn = LastKey != KeyEscape;
   }
-  if (hooks != nullptr && hooks->PassEnded != nullptr && !hooks->PassEnded(PassNumber)) {
+  if (hooks != nullptr && hooks->PassEnded != nullptr &&
+      !hooks->PassEnded(hooks->Context, PassNumber)) {
     goOn = false;
   }
   return goOn;

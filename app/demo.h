@@ -24,11 +24,14 @@ extern Image* FrameImage;
 extern Image* Background;  // null when the picture was refused
 extern ShortString ProgramDir;
 
-// Calls that let a tool watch the frame loop. Either may be null. Passes count
-// from 1 since StartDemo.
+// Calls that let a tool watch the frame loop. Either may be null; both get
+// Context, the tool's own state. Passes count from 1 since StartDemo.
 struct DemoHooks {
-  void (*FrameShown)(uint32_t pass);  // right after the pass copied its frame out
-  bool (*PassEnded)(uint32_t pass);   // after every pass, the last too; false ends the loop
+  // Right after the pass copied its frame out.
+  void (*FrameShown)(void* context, uint32_t pass);
+  // After every pass, the last too; false ends the loop.
+  bool (*PassEnded)(void* context, uint32_t pass);
+  void* Context;
 };
 
 // The demo for RunInWindow and RunCaptured: each pass is one frame.

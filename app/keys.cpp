@@ -1,6 +1,7 @@
 // The keyboard controls: one key from the keyboard buffer, found by its upper-case
 // form; a capital letter steps ten times as far as a small one.
 #include "app/demo.h"
+#include "graphics/utils.h"
 #include "palette/hsv.h"
 #include "platform/keyboard.h"
 #include "tube/tube.h"
@@ -8,12 +9,6 @@
 namespace {
 
 void Toggle(uint8_t& flag) { flag = !flag; }
-
-// A new tube end is formed in 16 bits: a near end pushed past 32767 arrives
-// negative, and SetTubeEnds raises it to its lower limit.
-int16_t Add16(int16_t value, int32_t step) {
-  return static_cast<int16_t>(static_cast<uint16_t>(value + step));
-}
 
 // The limit is tested before the step, so a wave can end one step beyond it.
 void WaveUp(int16_t& wave, int16_t step) {
@@ -53,10 +48,12 @@ void HandleKey() {
     case 'C': Toggle(ClearEachFrame); break;
     case 'M': Toggle(FollowTube); break;
     case '1': DrawMode = DrawMode >= 3 ? 0 : static_cast<uint8_t>(DrawMode + 1); break;
-    case 'W': SetTubeEnds(Add16(TubeFront, 10 * KeyStep), TubeBack); break;
-    case 'S': SetTubeEnds(Add16(TubeFront, -10 * KeyStep), TubeBack); break;
-    case 'E': SetTubeEnds(TubeFront, Add16(TubeBack, 30 * KeyStep)); break;
-    case 'D': SetTubeEnds(TubeFront, Add16(TubeBack, -30 * KeyStep)); break;
+    // A new end is formed in 16 bits: a near end pushed past 32767 arrives
+    // negative, and SetTubeEnds raises it to its lower limit.
+    case 'W': SetTubeEnds(Wrap16(TubeFront + 10 * KeyStep), TubeBack); break;
+    case 'S': SetTubeEnds(Wrap16(TubeFront - 10 * KeyStep), TubeBack); break;
+    case 'E': SetTubeEnds(TubeFront, Wrap16(TubeBack + 30 * KeyStep)); break;
+    case 'D': SetTubeEnds(TubeFront, Wrap16(TubeBack - 30 * KeyStep)); break;
     case 'A': WaveUp(WaveY, KeyStep); break;
     case 'Z': WaveDown(WaveY, KeyStep); break;
     case '.': WaveUp(WaveX, 1); break;

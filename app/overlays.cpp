@@ -19,10 +19,6 @@ const std::string_view HelpLines[HelpLineCount] = {
     "[ESC]: Quit",
 };
 
-namespace {
-int16_t Wrap16(int32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
-}  // namespace
-
 ShortString ReadoutText() {
   ShortString text("H:");
   text.Append(IntToStr(Hue));

@@ -38,10 +38,10 @@ constexpr run::DataFile Files[] = {
 // After every pass, the last too: the frame is on the screen and the key of the
 // pass has been handled, which leaves both display memory and the DAC as the
 // pass showed them.
-bool PassEnded(uint32_t) { return run::FrameDone(); }
+bool PassEnded(void*, uint32_t) { return run::FrameDone(); }
 
 int Main(int, char**, void*) {
-  const DemoHooks hooks = {nullptr, PassEnded};
+  const DemoHooks hooks = {nullptr, PassEnded, nullptr};
   return RunDemo(&hooks);
 }
 

@@ -10,6 +10,9 @@
 #include "platform/files.h"
 
 ShortString DirOfPath(std::string_view path) {
+  // The path is a string of at most 255 characters like any other: a longer one
+  // is cut before its directory is looked for.
+  path = path.substr(0, 255);
   // The backslash of the original paths, and this platform's own slash.
   size_t cut = path.find_last_of("\\/");
   return ShortString(path.substr(0, cut == std::string_view::npos ? 0 : cut + 1));

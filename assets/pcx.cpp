@@ -10,6 +10,7 @@
 #include "graphics/graphics.h"
 #include "palette/palette.h"
 #include "platform/heap.h"
+#include "screen/screen.h"
 
 static_assert(std::endian::native == std::endian::little, "the header is read as it lies on disk");
 

@@ -17,6 +17,7 @@
 #include "palette/palette.h"
 #include "platform/frontend.h"
 #include "platform/program.h"
+#include "screen/screen.h"
 #include "tube/tube.h"
 
 namespace bench {

@@ -96,8 +96,7 @@ void Clear() {
 
 template <Target& T>
 void PutPixel(int16_t x, int16_t y) {
-  const Rect& c = T.Clip;
-  if (x < c.X1 || x > c.X2 || y < c.Y1 || y > c.Y2) return;
+  if (!raster::Inside(T.Clip, x, y)) return;
   T.Base[OffsetOf<T>(x, y)] = DrawColor;
 }
 

@@ -5,14 +5,11 @@
 
 #include <cstring>
 
+#include "drivers/raster.h"
+
 namespace image16 {
 
 namespace {
-
-bool Inside(int16_t x, int16_t y) {
-  const Rect& c = ImageTarget.Clip;
-  return x >= c.X1 && x <= c.X2 && y >= c.Y1 && y <= c.Y2;
-}
 
 // The plane loops visit PlaneCount planes, and there are never more than four.
 int PlanesToVisit() { return ImageTarget.PlaneCount < 4 ? ImageTarget.PlaneCount : 4; }
@@ -29,7 +26,7 @@ uint8_t ColorAt(int64_t offset, uint8_t mask) {
 }
 
 void PutPixel(int16_t x, int16_t y) {
-  if (!Inside(x, y)) return;
+  if (!raster::Inside(ImageTarget.Clip, x, y)) return;
   // The row table ends at row 800; taller images multiply.
   uint32_t row = y < RowOffsetCount ? ImageTarget.RowOffsets[y]
                                     : static_cast<uint32_t>(y) * ImageTarget.BytesPerRow;
@@ -44,7 +41,7 @@ void PutPixel(int16_t x, int16_t y) {
 }
 
 uint8_t GetPixel(int16_t x, int16_t y) {
-  if (!Inside(x, y)) return 0;
+  if (!raster::Inside(ImageTarget.Clip, x, y)) return 0;
   return ColorAt(static_cast<int64_t>(y) * ImageTarget.BytesPerRow + x / 8,
                  static_cast<uint8_t>(0x80 >> (x % 8)));
 }
@@ -74,9 +71,6 @@ uint8_t ReadNext() {
   return color;
 }
 
-// Sequential writing is not offered for 16-colour images.
-void WriteRun(uint16_t) {}
-
 }  // namespace
 
 void Install(ImageOpsTable& ops) {
@@ -84,7 +78,7 @@ void Install(ImageOpsTable& ops) {
   ops.PutPixel = PutPixel;
   ops.GetPixel = GetPixel;
   ops.SetRunPos = SetRunPos;
-  ops.WriteRun = WriteRun;
+  ops.WriteRun = Nothing;  // sequential writing is not offered for 16-colour images
   ops.ReadNext = ReadNext;
 }
 

@@ -4,15 +4,9 @@
 
 #include "drivers/chunky.h"
 #include "drivers/raster.h"
-#include "graphics/hardware.h"
+#include "platform/hardware.h"
 
 namespace linear {
-
-namespace {
-void NoBitmap(int16_t, int16_t, const uint8_t*, uint8_t, uint8_t) {}
-void NoCopyRect(int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, uint8_t, uint8_t) {}
-void NoBank() {}
-}  // namespace
 
 void Install(ScreenOpsTable& ops) {
   ops.SetMode = SetMode;
@@ -28,15 +22,15 @@ void Install(ScreenOpsTable& ops) {
   ops.OutText = OutText;
   ops.OutChars = OutChars;
   ops.DrawGlyph = DrawGlyph;
-  ops.PutBitmap = NoBitmap;
-  ops.CopyRect = NoCopyRect;
+  ops.PutBitmap = Nothing;
+  ops.CopyRect = Nothing;
   ops.PutImage = PutImage;
   ops.GetImage = GetImage;
   ops.SetRunPos = SetRunPos;
   ops.WriteRun = WriteRun;
   ops.ReadNext = ReadNext;
-  ops.SaveBank = NoBank;
-  ops.RestoreBank = NoBank;
+  ops.SaveBank = Nothing;
+  ops.RestoreBank = Nothing;
 }
 
 // Only 13h is served: the linear-frame-buffer VBE modes are not, and no row of

@@ -1,6 +1,6 @@
 // The planar driver's face: its routine table, the mask tables, the register
 // helpers every entry starts with, the mode set and the entries that do nothing.
-#include "drivers/planar.h"
+#include "drivers/planar_internal.h"
 
 namespace planar {
 
@@ -51,13 +51,6 @@ bool SetMode(uint8_t mode) {
   return true;
 }
 
-namespace {
-void NoRunPos(int16_t, int16_t) {}
-void NoRun(uint16_t) {}
-uint8_t NoNext() { return 0; }
-void NoBank() {}
-}  // namespace
-
 void Install(ScreenOpsTable& ops) {
   ops.SetMode = SetMode;
   ops.Bar = Bar;
@@ -76,11 +69,11 @@ void Install(ScreenOpsTable& ops) {
   ops.CopyRect = CopyRect;
   ops.PutImage = PutImage;
   ops.GetImage = GetImage;
-  ops.SetRunPos = NoRunPos;
-  ops.WriteRun = NoRun;
-  ops.ReadNext = NoNext;
-  ops.SaveBank = NoBank;
-  ops.RestoreBank = NoBank;
+  ops.SetRunPos = Nothing;
+  ops.WriteRun = Nothing;
+  ops.ReadNext = Nothing;  // gives 0
+  ops.SaveBank = Nothing;
+  ops.RestoreBank = Nothing;
 }
 
 }  // namespace planar

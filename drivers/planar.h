@@ -1,64 +1,19 @@
 // The 16-colour planar screen driver (kind 1): EGA/VGA planes programmed through
-// the graphics controller, one byte access for up to eight pixels in all planes;
-// planar_draw.cpp draws pixels, lines, fills and text, planar_blocks.cpp moves blocks.
+// the graphics controller, one byte access for up to eight pixels in all planes.
+// Its entries are reached through ScreenOps once Install has put them there.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "graphics/graphics.h"
-#include "graphics/hardware.h"
 
 namespace planar {
 
 void Install(ScreenOpsTable& ops);
 
-bool SetMode(uint8_t mode);
-void Clear();
-void PutPixel(int16_t x, int16_t y);
-uint8_t GetPixel(int16_t x, int16_t y);
-void HLine(int16_t x1, int16_t x2, int16_t y);
-void VLine(int16_t x, int16_t y1, int16_t y2);
-void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-void FlatTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3);
-void ShadedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
-                    uint16_t c1, uint16_t c2, uint16_t c3);
-void OutText(int16_t x, int16_t y, std::string_view s);
-void OutChars(int16_t x, int16_t y, const uint8_t* codes, uint8_t count);
-void DrawGlyph(int16_t x, int16_t y, const uint8_t* rows, uint8_t height);
-
-void PutBitmap(int16_t x, int16_t y, const uint8_t* bits, uint8_t bytesPerRow, uint8_t rows);
-void CopyRect(int16_t sx, int16_t sy, int16_t w, int16_t h, int16_t tx, int16_t ty,
-              uint8_t sourcePage, uint8_t targetPage);
-void PutImage(int16_t x, int16_t y, Image* image);
-Image* GetImage(int16_t x, int16_t y, uint16_t w, uint16_t h);
-
 // Rotate every row of one plane block by n bits (1 to 7), circularly across the
 // row's bytes.
 void RotateRowsRight(uint8_t* block, uint16_t bytesPerRow, uint16_t rows, uint8_t n);
 void RotateRowsLeft(uint8_t* block, uint16_t bytesPerRow, uint16_t rows, uint8_t n);
-
-// ---- Shared by the driver's files ----------------------------------------------
-
-// Indexed by a bit position n, 0 (leftmost pixel of a byte) to 7.
-extern const uint8_t PixelBit[8];   // 80h >> n
-extern const uint8_t LeftMask[8];   // FFh >> n: pixels n to 7
-extern const uint8_t RightMask[8];  // the pixels before n
-
-// Eight bytes of display memory that hold a two-colour pattern for the latches.
-inline constexpr uint16_t PatternScratch = 0xFBAB;
-
-void SetGraphics(uint8_t index, uint8_t value);
-// Write mode 3, read mode 1, Color Don't Care 0: a read gives FFh and loads the
-// latches, a write of m paints the pixels set in m (and in bitMask) in color.
-void StandardSetup(uint8_t color, uint8_t bitMask = 0xFF);
-// Read-modify-write of one display byte with mask: the pixels set in mask take
-// the Set/Reset colour, the others keep their latched values.
-inline void MaskedWrite(uint16_t offset, uint8_t mask) {
-  hw::WriteDisplay(offset, static_cast<uint8_t>(hw::ReadDisplay(offset) & mask));
-}
-// Offset of row y in the display segment, 16 bits.
-uint16_t RowOffset(int32_t y);
 
 }  // namespace planar

@@ -1,7 +1,7 @@
 // The planar driver's block entries: one-bit bitmaps, rectangle copies between
 // pages through the latches, image grabs into planar images, and drawing planar
 // images plane by plane or chunky images pixel by pixel.
-#include "drivers/planar.h"
+#include "drivers/planar_internal.h"
 #include "drivers/raster.h"
 
 namespace planar {

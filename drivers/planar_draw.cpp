@@ -3,7 +3,7 @@
 // pixels through the graphics controller; masks pick the pixels of a byte.
 #include <algorithm>
 
-#include "drivers/planar.h"
+#include "drivers/planar_internal.h"
 #include "drivers/raster.h"
 
 namespace planar {
@@ -15,18 +15,16 @@ uint8_t PatternByte() { return static_cast<uint8_t>(LinePattern); }
 // One solid row from x1 to x2 (x1 <= x2) on the row at rowOffset: the end bytes
 // masked, the bytes between stored without a read. Bar and FlatTriangle rows.
 void SolidRow(uint16_t rowOffset, int32_t x1, int32_t x2) {
-  int32_t e = x2 + 1;
-  int32_t n = (e >> 3) - (x1 >> 3);
-  uint16_t offset = static_cast<uint16_t>(rowOffset + (x1 >> 3));
-  uint8_t left = LeftMask[x1 & 7];
-  uint8_t right = RightMask[e & 7];
-  if (n == 0) {
-    MaskedWrite(offset, left & right);
+  const ByteSpan span = SpanBytes(x1, x2);
+  uint16_t offset = static_cast<uint16_t>(rowOffset + span.First);
+  if (span.Count == 0) {
+    MaskedWrite(offset, span.Left & span.Right);
     return;
   }
-  MaskedWrite(offset, left);
-  for (int32_t i = 1; i < n; ++i) hw::WriteDisplay(static_cast<uint16_t>(offset + i), 0xFF);
-  MaskedWrite(static_cast<uint16_t>(offset + n), right);
+  MaskedWrite(offset, span.Left);
+  for (int32_t i = 1; i < span.Count; ++i)
+    hw::WriteDisplay(static_cast<uint16_t>(offset + i), 0xFF);
+  MaskedWrite(static_cast<uint16_t>(offset + span.Count), span.Right);
 }
 
 }  // namespace
@@ -40,7 +38,7 @@ void Clear() {
 }
 
 void PutPixel(int16_t x, int16_t y) {
-  if (x < Viewport.X1 || x > Viewport.X2 || y < Viewport.Y1 || y > Viewport.Y2) return;
+  if (!raster::Inside(Viewport, x, y)) return;
   StandardSetup(DrawColor);
   MaskedWrite(static_cast<uint16_t>(RowOffset(y) + (x >> 3)), PixelBit[x & 7]);
 }
@@ -63,12 +61,11 @@ void HLine(int16_t x1, int16_t x2, int16_t y) {
   StandardSetup(DrawColor, p);
   int16_t y2 = y;
   if (!raster::ClipBar(Viewport, x1, y, x2, y2)) return;
-  int32_t e = x2 + 1;
-  int32_t n = (e >> 3) - (x1 >> 3);
-  uint16_t offset = static_cast<uint16_t>(RowOffset(y) + (x1 >> 3));
+  const ByteSpan span = SpanBytes(x1, x2);
+  const int32_t n = span.Count;
+  uint16_t offset = static_cast<uint16_t>(RowOffset(y) + span.First);
   uint16_t last = static_cast<uint16_t>(offset + n);
-  uint8_t left = LeftMask[x1 & 7];
-  uint8_t right = RightMask[e & 7];
+  uint8_t left = span.Left, right = span.Right;
 
   if ((OpaquePattern & 1) == 0) {
     // The Bit Mask register holds the pattern and limits every write to it.
@@ -157,12 +154,11 @@ void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     return;
   }
 
-  int32_t e = x2 + 1;
-  int32_t n = (e >> 3) - (x1 >> 3);
-  uint8_t left = LeftMask[x1 & 7];
-  uint8_t right = RightMask[e & 7];
+  const ByteSpan span = SpanBytes(x1, x2);
+  const int32_t n = span.Count;
+  uint8_t left = span.Left, right = span.Right;
   if (n == 0) right &= left;
-  auto rowStart = [&](int32_t y) { return static_cast<uint16_t>(RowOffset(y) + (x1 >> 3)); };
+  auto rowStart = [&](int32_t y) { return static_cast<uint16_t>(RowOffset(y) + span.First); };
   // The end bytes of every row with the row's pattern byte, or its complement.
   auto ends = [&](bool complement) {
     for (int32_t y = y1; y <= y2; ++y) {

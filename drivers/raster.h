@@ -15,6 +15,11 @@ namespace raster {
 
 // ---- Rectangles and images ----------------------------------------------------
 
+// Whether (x, y) lies inside the inclusive rectangle clip: PutPixel's clip.
+inline bool Inside(const Rect& clip, int16_t x, int16_t y) {
+  return x >= clip.X1 && x <= clip.X2 && y >= clip.Y1 && y <= clip.Y2;
+}
+
 // Orders both pairs (x1 <= x2, y1 <= y2) and clamps them to clip, as Bar, HLine
 // (y1 = y2) and VLine (x1 = x2) do. Returns false when nothing lies inside. Inline:
 // the palette swatch alone clips 256 bars a frame.

@@ -8,7 +8,7 @@
 
 #include "drivers/chunky.h"
 #include "drivers/raster.h"
-#include "graphics/hardware.h"
+#include "platform/hardware.h"
 
 namespace vesa {
 
@@ -26,6 +26,9 @@ void ResetVesa() {
   std::memset(ModeInfoBuffer, 0, sizeof ModeInfoBuffer);
 }
 
+namespace {
+
+// Sets window A's position to bank n through the window function.
 void SelectBank(uint16_t n) {
   if (WindowFunction == 0) return;  // nothing to call: SetMode refused the mode
   hw::Registers r;
@@ -34,6 +37,7 @@ void SelectBank(uint16_t n) {
   hw::FarCall(WindowFunction, r);
 }
 
+// VBE functions 4F00h and 4F01h; each returns the status word, 004Fh on success.
 uint16_t GetVbeInfo(uint8_t* buffer) {
   hw::Registers r;
   r.ax = 0x4F00;
@@ -50,10 +54,6 @@ uint16_t GetVbeModeInfo(uint8_t* buffer, uint16_t mode) {
   hw::VideoBios(r);
   return r.ax;
 }
-
-namespace {
-
-constexpr uint32_t Window = hw::WindowSize;
 
 void Map(uint16_t bank) {
   CurrentBank = bank;
@@ -78,11 +78,11 @@ template <class Write>
 void Span(uint32_t o, uint32_t n, Write write) {
   uint8_t* p = At(o);
   uint32_t offset = o & 0xFFFF;
-  if (offset + n < Window) {
+  if (offset + n < hw::WindowSize) {
     write(p, n);
     return;
   }
-  uint32_t first = Window - offset;
+  uint32_t first = hw::WindowSize - offset;
   write(p, first);
   Map(static_cast<uint16_t>(CurrentBank + 1));
   if (n > first) write(TargetBase, n - first);
@@ -116,17 +116,19 @@ bool SetMode(uint8_t mode) {
   return true;
 }
 
+namespace {
+
 // BankCount + 1 whole banks, the last one past the end of the page.
 void Clear() {
   for (int32_t b = BankCount; b >= 0; --b) {
     SelectBank(static_cast<uint16_t>(b));
-    Fill(TargetBase, Window, FillColor);
+    Fill(TargetBase, hw::WindowSize, FillColor);
   }
   CurrentBank = 0;
 }
 
 void PutPixel(int16_t x, int16_t y) {
-  if (x < Viewport.X1 || x > Viewport.X2 || y < Viewport.Y1 || y > Viewport.Y2) return;
+  if (!raster::Inside(Viewport, x, y)) return;
   *At(OffsetOf(x, y)) = DrawColor;
 }
 
@@ -194,16 +196,6 @@ void ShadedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, 
       });
 }
 
-// Text here always advances by Widths, whatever Proportional holds.
-void OutText(int16_t x, int16_t y, std::string_view s) {
-  OutChars(x, y, raster::TextCodes(s), raster::TextLength(s));
-}
-
-void OutChars(int16_t x, int16_t y, const uint8_t* codes, uint8_t count) {
-  raster::WalkText(x, codes, count, Font.Widths,
-                   [&](int16_t at, uint8_t code) { DrawGlyph(at, y, &Font.Glyphs[16 * code], 16); });
-}
-
 void DrawGlyph(int16_t x, int16_t y, const uint8_t* rows, uint8_t height) {
   raster::GlyphClip g;
   if (!raster::ClipGlyph(Viewport, x, y, height, g)) return;
@@ -217,6 +209,17 @@ void DrawGlyph(int16_t x, int16_t y, const uint8_t* rows, uint8_t height) {
       if ((bits << c) & 0x80) Paint(At(OffsetOf(x + c, y + r)), 1);
     }
   }
+}
+
+// Text here always advances by Widths, whatever Proportional holds.
+void OutChars(int16_t x, int16_t y, const uint8_t* codes, uint8_t count) {
+  raster::WalkText(x, codes, count, Font.Widths, [&](int16_t at, uint8_t code) {
+    DrawGlyph(at, y, &Font.Glyphs[16 * code], 16);
+  });
+}
+
+void OutText(int16_t x, int16_t y, std::string_view s) {
+  OutChars(x, y, raster::TextCodes(s), raster::TextLength(s));
 }
 
 void PutImage(int16_t x, int16_t y, Image* m) {
@@ -268,9 +271,6 @@ void RestoreBank() {
   hw::VideoBios(r);
 }
 
-namespace {
-void NoBitmap(int16_t, int16_t, const uint8_t*, uint8_t, uint8_t) {}
-void NoCopy(int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, uint8_t, uint8_t) {}
 }  // namespace
 
 void Install(ScreenOpsTable& ops) {
@@ -287,8 +287,8 @@ void Install(ScreenOpsTable& ops) {
   ops.OutText = OutText;
   ops.OutChars = OutChars;
   ops.DrawGlyph = DrawGlyph;
-  ops.PutBitmap = NoBitmap;
-  ops.CopyRect = NoCopy;
+  ops.PutBitmap = Nothing;
+  ops.CopyRect = Nothing;
   ops.PutImage = PutImage;
   ops.GetImage = GetImage;
   ops.SetRunPos = SetRunPos;

@@ -13,6 +13,7 @@
 #include "graphics/graphics.h"
 #include "platform/frontend.h"
 #include "platform/heap.h"
+#include "screen/screen.h"
 
 namespace {
 

@@ -1,17 +1,8 @@
-// The graphics core's state and its dispatch: the mode table, InitGraphics
-// choosing a driver by kind, SetImageTarget choosing the image routines by image
-// kind, the retrace wait and the return to text mode.
+// The graphics core's state: the mode table, the routine tables, the targets,
+// colours, styles and font, with their program-start values.
 #include "graphics/graphics.h"
 
 #include <cstring>
-
-#include "drivers/image16.h"
-#include "drivers/image256.h"
-#include "drivers/linear.h"
-#include "drivers/planar.h"
-#include "drivers/vesa.h"
-#include "graphics/hardware.h"
-#include "palette/palette.h"
 
 const ModeEntry ModeTable[ModeRows] = {
     {KindPlanar, 0x0D, 16, 320, 200},    // 1
@@ -48,87 +39,9 @@ ScreenOpsTable ScreenOps;
 ImageOpsTable ImageOps;
 
 namespace {
-
-// Row i at i * bytesPerRow for rows 0 to height; rows past the table's end are
-// not kept (the tallest mode has more rows than the table).
-void FillRowOffsets(Target& target, uint16_t height) {
-  uint32_t last = height < RowOffsetCount - 1 ? height : RowOffsetCount - 1;
-  for (uint32_t i = 0; i <= last; ++i) {
-    target.RowOffsets[i] = static_cast<uint16_t>(i * target.BytesPerRow);
-  }
-}
-
 // The graphics core's start-up step: the font starts blank.
 [[maybe_unused]] const bool FontClearedAtStart = (ClearFont(), true);
-
 }  // namespace
-
-bool InitGraphics(const ModeEntry& entry) {
-  switch (entry.Kind) {
-    case KindLinear: linear::Install(ScreenOps); break;
-    case KindVesa: vesa::Install(ScreenOps); break;
-    case KindPlanar: planar::Install(ScreenOps); break;
-    default: return false;  // no driver: leave the display alone
-  }
-  ScreenTarget.Kind = entry.Kind;
-  ScreenTarget.Mode = entry.Mode;
-  ColorCount = entry.Colors;
-  ScreenTarget.Width = entry.Width;
-  ScreenTarget.Height = entry.Height;
-  TargetBase = hw::DisplayWindow();
-  BytesPerRow = entry.Kind == KindPlanar ? entry.Width / 8u : entry.Width;
-  ScreenRect = {0, 0, static_cast<int16_t>(entry.Width - 1), static_cast<int16_t>(entry.Height - 1)};
-  Viewport = ScreenRect;
-  PageSize = static_cast<uint32_t>(entry.Height) * BytesPerRow;
-  ScreenTarget.RunMask = 0x80;
-  RunPos = 0;
-  ScreenOps.SetMode(entry.Mode);
-  OpenPalette(static_cast<int16_t>(ColorCount));
-  FillRowOffsets(ScreenTarget, entry.Height);
-  FillColor = 0;
-  DrawColor = static_cast<uint8_t>(ColorCount - 1);
-  WriteMode = WriteReplace;
-  ResetStyles();
-  ScreenOps.Clear();
-  return true;
-}
-
-void SetImageTarget(const Image& image) {
-  ImageTarget.PlaneCount = image.PlaneCount;
-  ImageTarget.BytesPerRow = image.BytesPerRow;
-  ImageTarget.Width = image.Width;
-  ImageTarget.Height = image.Height;
-  ImageTarget.Bounds = {0, 0, static_cast<int16_t>(image.Width - 1),
-                        static_cast<int16_t>(image.Height - 1)};
-  ImageTarget.Clip = ImageTarget.Bounds;
-  ImageTarget.Size = image.PlaneSize;
-  ImageTarget.RunMask = 0x80;
-  ImageTarget.Base = image.Data[0];
-  ImageTarget.RunPos = 0;
-  FillRowOffsets(ImageTarget, image.Height);
-  ImageTarget.Kind = image.Kind;
-  if (image.Kind == ImageChunky) {
-    image256::Install(ImageOps);
-  } else if (image.Kind == ImagePlanar) {
-    // Every planar image owns four plane blocks whatever its PlaneCount says, so
-    // all four are taken: the routines that write four planes then write the
-    // image's own, never pointers left over from an earlier target.
-    for (int p = 0; p < 4; ++p) ImageTarget.Planes[p] = image.Data[p];
-    image16::Install(ImageOps);
-  }
-}
-
-void WaitRetrace() {
-  while ((hw::InPort(hw::InputStatus) & hw::RetraceBit) == 0) {
-  }
-}
-
-void CloseGraphics() {
-  ClosePalette();
-  hw::Registers r;
-  r.ax = 0x0003;
-  hw::VideoBios(r);
-}
 
 void ClearFont() { std::memset(Font.Glyphs, 0, 255 * 16); }
 

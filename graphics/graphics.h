@@ -1,6 +1,6 @@
 // The graphics core: the mode table, the screen and image routine tables, the
 // two drawing targets, the colours and styles every driver reads, and the font.
-// InitGraphics and SetImageTarget fill this state; the drivers only read it.
+// The screen set-up (screen/screen.h) fills this state; the drivers only read it.
 #pragma once
 
 #include <cstdint>
@@ -77,74 +77,100 @@ struct FontRecord {
 };
 extern FontRecord Font;
 
+// The slot signatures, one per operation; both routine tables are made of them.
+using SetModeOp = bool (*)(uint8_t mode);
+using BarOp = void (*)(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+using ShadedTriangleOp = void (*)(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3,
+                                  int16_t y3, uint16_t c1, uint16_t c2, uint16_t c3);
+using FlatTriangleOp = void (*)(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3,
+                                int16_t y3);
+using UnusedOp = void (*)();
+using LineOp = void (*)(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+using HLineOp = void (*)(int16_t x1, int16_t x2, int16_t y);
+using VLineOp = void (*)(int16_t x, int16_t y1, int16_t y2);
+using ClearOp = void (*)();
+using PutPixelOp = void (*)(int16_t x, int16_t y);
+using GetPixelOp = uint8_t (*)(int16_t x, int16_t y);
+using OutTextOp = void (*)(int16_t x, int16_t y, std::string_view s);
+using OutCharsOp = void (*)(int16_t x, int16_t y, const uint8_t* codes, uint8_t count);
+using DrawGlyphOp = void (*)(int16_t x, int16_t y, const uint8_t* rows, uint8_t height);
+using PutBitmapOp = void (*)(int16_t x, int16_t y, const uint8_t* bits, uint8_t bytesPerRow,
+                             uint8_t rows);
+using CopyRectOp = void (*)(int16_t sx, int16_t sy, int16_t w, int16_t h, int16_t tx, int16_t ty,
+                            uint8_t sourcePage, uint8_t targetPage);
+using PutImageOp = void (*)(int16_t x, int16_t y, Image* image);
+using GetImageOp = Image* (*)(int16_t x, int16_t y, uint16_t w, uint16_t h);
+using SetRunPosOp = void (*)(int16_t x, int16_t y);
+using WriteRunOp = void (*)(uint16_t n);
+using ReadNextOp = uint8_t (*)();
+using BankOp = void (*)();
+
 // The screen routine table: 22 operations in their fixed slot order, and the
 // unused pair after FlatTriangle.
 struct ScreenOpsTable {
-  bool (*SetMode)(uint8_t mode);
-  void (*Bar)(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-  void (*ShadedTriangle)(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
-                         uint16_t c1, uint16_t c2, uint16_t c3);
-  void (*FlatTriangle)(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3);
-  void (*Unused1)();
-  void (*Unused2)();
-  void (*Line)(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-  void (*HLine)(int16_t x1, int16_t x2, int16_t y);
-  void (*VLine)(int16_t x, int16_t y1, int16_t y2);
-  void (*Clear)();
-  void (*PutPixel)(int16_t x, int16_t y);
-  uint8_t (*GetPixel)(int16_t x, int16_t y);
-  void (*OutText)(int16_t x, int16_t y, std::string_view s);
-  void (*OutChars)(int16_t x, int16_t y, const uint8_t* codes, uint8_t count);
-  void (*DrawGlyph)(int16_t x, int16_t y, const uint8_t* rows, uint8_t height);
-  void (*PutBitmap)(int16_t x, int16_t y, const uint8_t* bits, uint8_t bytesPerRow, uint8_t rows);
-  void (*CopyRect)(int16_t sx, int16_t sy, int16_t w, int16_t h, int16_t tx, int16_t ty,
-                   uint8_t sourcePage, uint8_t targetPage);
-  void (*PutImage)(int16_t x, int16_t y, Image* image);
-  Image* (*GetImage)(int16_t x, int16_t y, uint16_t w, uint16_t h);
-  void (*SetRunPos)(int16_t x, int16_t y);
-  void (*WriteRun)(uint16_t n);
-  uint8_t (*ReadNext)();
-  void (*SaveBank)();
-  void (*RestoreBank)();
+  SetModeOp SetMode;
+  BarOp Bar;
+  ShadedTriangleOp ShadedTriangle;
+  FlatTriangleOp FlatTriangle;
+  UnusedOp Unused1;
+  UnusedOp Unused2;
+  LineOp Line;
+  HLineOp HLine;
+  VLineOp VLine;
+  ClearOp Clear;
+  PutPixelOp PutPixel;
+  GetPixelOp GetPixel;
+  OutTextOp OutText;
+  OutCharsOp OutChars;
+  DrawGlyphOp DrawGlyph;
+  PutBitmapOp PutBitmap;
+  CopyRectOp CopyRect;
+  PutImageOp PutImage;
+  GetImageOp GetImage;
+  SetRunPosOp SetRunPos;
+  WriteRunOp WriteRun;
+  ReadNextOp ReadNext;
+  BankOp SaveBank;
+  BankOp RestoreBank;
 };
 
 // The image routine table: the screen's operations less SetMode, SaveBank and
 // RestoreBank, for the current image target.
 struct ImageOpsTable {
-  void (*Bar)(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-  void (*ShadedTriangle)(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
-                         uint16_t c1, uint16_t c2, uint16_t c3);
-  void (*FlatTriangle)(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3);
-  void (*Unused1)();
-  void (*Unused2)();
-  void (*Line)(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-  void (*HLine)(int16_t x1, int16_t x2, int16_t y);
-  void (*VLine)(int16_t x, int16_t y1, int16_t y2);
-  void (*Clear)();
-  void (*PutPixel)(int16_t x, int16_t y);
-  uint8_t (*GetPixel)(int16_t x, int16_t y);
-  void (*OutText)(int16_t x, int16_t y, std::string_view s);
-  void (*OutChars)(int16_t x, int16_t y, const uint8_t* codes, uint8_t count);
-  void (*DrawGlyph)(int16_t x, int16_t y, const uint8_t* rows, uint8_t height);
-  void (*PutBitmap)(int16_t x, int16_t y, const uint8_t* bits, uint8_t bytesPerRow, uint8_t rows);
-  void (*CopyRect)(int16_t sx, int16_t sy, int16_t w, int16_t h, int16_t tx, int16_t ty,
-                   uint8_t sourcePage, uint8_t targetPage);
-  void (*PutImage)(int16_t x, int16_t y, Image* image);
-  Image* (*GetImage)(int16_t x, int16_t y, uint16_t w, uint16_t h);
-  void (*SetRunPos)(int16_t x, int16_t y);
-  void (*WriteRun)(uint16_t n);
-  uint8_t (*ReadNext)();
+  BarOp Bar;
+  ShadedTriangleOp ShadedTriangle;
+  FlatTriangleOp FlatTriangle;
+  UnusedOp Unused1;
+  UnusedOp Unused2;
+  LineOp Line;
+  HLineOp HLine;
+  VLineOp VLine;
+  ClearOp Clear;
+  PutPixelOp PutPixel;
+  GetPixelOp GetPixel;
+  OutTextOp OutText;
+  OutCharsOp OutChars;
+  DrawGlyphOp DrawGlyph;
+  PutBitmapOp PutBitmap;
+  CopyRectOp CopyRect;
+  PutImageOp PutImage;
+  GetImageOp GetImage;
+  SetRunPosOp SetRunPos;
+  WriteRunOp WriteRun;
+  ReadNextOp ReadNext;
 };
+
+// The routine of a slot that a driver leaves empty: it takes the slot's
+// arguments and does nothing; one with a result gives 0. Taking its address for
+// a slot picks the signature: ops.PutBitmap = Nothing.
+template <class Result, class... Args>
+Result Nothing(Args...) {
+  return Result();
+}
 
 extern ScreenOpsTable ScreenOps;
 extern ImageOpsTable ImageOps;
 
-// Installs the driver of the entry's kind and switches the display to its mode.
-// Returns false, before touching the display, for a kind that has no driver.
-bool InitGraphics(const ModeEntry& entry);
-void SetImageTarget(const Image& image);
-void WaitRetrace();
-void CloseGraphics();
 void ClearFont();
 void ResetStyles();
 

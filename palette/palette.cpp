@@ -3,7 +3,7 @@
 // nearest-colour allocator. Every operation on a closed unit does nothing.
 #include "palette/palette.h"
 
-#include "graphics/hardware.h"
+#include "platform/hardware.h"
 #include "platform/heap.h"
 
 int16_t PaletteSize;

@@ -18,10 +18,10 @@ void SetProgramDirectory(std::string_view dir) {
   Override += "tube";
 }
 
-ShortString ProgramPath() {
-  if (!Override.empty()) return ShortString(Override);
+std::string ProgramPath() {
+  if (!Override.empty()) return Override;
   char buffer[4096];
   ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n > 0) return ShortString(std::string_view(buffer, static_cast<size_t>(n)));
-  return ShortString(Argument);
+  if (n > 0) return std::string(buffer, static_cast<size_t>(n));
+  return Argument;
 }

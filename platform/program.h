@@ -1,12 +1,11 @@
 // The program's own full path, from which the demo finds its data files.
 #pragma once
 
+#include <string>
 #include <string_view>
-
-#include "graphics/types.h"
 
 // Remembers argv[0]; ProgramPath() prefers the kernel's view of the executable.
 void SetProgramArgument(const char* argv0);
 // Makes ProgramPath() report a file in dir (the capture tool's --data).
 void SetProgramDirectory(std::string_view dir);
-ShortString ProgramPath();
+std::string ProgramPath();

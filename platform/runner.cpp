@@ -40,14 +40,13 @@ bool FrameDone() { return FrameHook(); }
 void SetFrameHook(bool (*hook)()) { FrameHook = hook != nullptr ? hook : NoStopSignal; }
 
 void WarnAboutData(const Program& program, const char* name) {
-  // The directory as the program sees it: a short string, cut where it is cut.
-  const ShortString self = ProgramPath();
-  const std::string_view path = self.View();
-  const std::string_view dir = path.substr(0, path.rfind('/') + 1);
+  // The name as the program's loaders see it: a string of at most 255
+  // characters, cut where it is cut.
+  constexpr size_t Longest = 255;
+  const std::string path = ProgramPath();
+  const std::string dir = path.substr(0, path.rfind('/') + 1);
   for (const DataFile& file : program.data) {
-    ShortString joined(dir);
-    joined.Append(file.name);
-    const std::string full(joined.View());
+    const std::string full = (dir + file.name).substr(0, Longest);
     const std::string problem = Problem(full);
     if (!problem.empty()) {
       std::fprintf(stderr, "%s: no %s: %s %s, running without it\n", name, file.what,

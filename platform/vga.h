@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "graphics/hardware.h"
 #include "platform/adapter.h"
+#include "platform/hardware.h"
 
 namespace vga {
 
@@ -37,16 +37,16 @@ void SetMode(const VideoMode& m, bool clear);
 // load fills all four latches and one masked store writes all enabled planes.
 inline constexpr uint32_t PlaneSize = 0x10000;
 inline constexpr uint32_t MemorySize = 2u << 20;  // linear memory of the banked modes
-inline constexpr uint16_t BankCount = MemorySize / hw::WindowSize;
+inline constexpr uint16_t MemoryBanks = MemorySize / hw::WindowSize;
 extern uint32_t Planes[PlaneSize];
 extern uint8_t Memory[MemorySize];
-// Holds bank Bank of Memory and is the newer copy of it: Memory catches up when
+// Holds bank WindowBank of Memory and is the newer copy of it: Memory catches up when
 // the window is flushed or the bank switched.
-extern uint8_t Window[hw::WindowSize];
-extern uint16_t Bank;
+extern uint8_t WindowBytes[hw::WindowSize];
+extern uint16_t WindowBank;
 void ClearMemory();
-void FlushWindow();              // Window back into Memory
-void SelectBank(uint16_t bank);  // bank < BankCount
+void FlushWindow();                 // WindowBytes back into Memory
+void MapWindowBank(uint16_t bank);  // bank < MemoryBanks
 uint8_t LinearByte(uint32_t offset);
 
 // FFh in byte p for every bit p of the low four bits: a 4-bit plane set spread
@@ -64,7 +64,7 @@ inline uint8_t PlanarPixel(uint32_t word, int bit) {
 
 // Graphics controller.
 extern uint32_t Latches;
-void ResetGraphics();
+void ResetGraphicsController();
 uint8_t GraphicsIn(uint16_t port);
 void GraphicsOut(uint16_t port, uint8_t value);
 

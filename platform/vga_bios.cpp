@@ -95,7 +95,7 @@ uint8_t ReadPixel(uint16_t x, uint16_t y, uint8_t page) {
       const uint32_t offset = page * pageBytes + y * RowBytes(Mode) + x / 8u;
       return PlanarPixel(Planes[offset % PlaneSize], 7 - x % 8);
     }
-    case ModeKind::Chunky: return Window[y * Mode.Width + x];
+    case ModeKind::Chunky: return WindowBytes[y * Mode.Width + x];
     case ModeKind::Banked: return LinearByte(static_cast<uint32_t>(y) * Mode.Width + x);
     default: return 0;
   }
@@ -117,7 +117,7 @@ void ControllerInfo(hw::Registers& r) {
   std::memset(r.buffer, 0, 256);
   std::memcpy(r.buffer, "VESA", 4);
   Put16(r.buffer, 0x04, 0x0200);     // version 2.0
-  Put16(r.buffer, 0x12, BankCount);  // total memory in 64 KB blocks
+  Put16(r.buffer, 0x12, MemoryBanks);  // total memory in 64 KB blocks
   r.ax = hw::VbeSuccess;
 }
 
@@ -165,14 +165,14 @@ void SetVbeMode(hw::Registers& r) {
 // BH = 1 returns it in DX. Served for 4F05h and the window function alike.
 void WindowControl(hw::Registers& r) {
   const bool set = r.bh() == 0;
-  if (Mode.Kind != ModeKind::Banked || r.bl() != 0 || r.bh() > 1 || (set && r.dx >= BankCount)) {
+  if (Mode.Kind != ModeKind::Banked || r.bl() != 0 || r.bh() > 1 || (set && r.dx >= MemoryBanks)) {
     r.ax = VbeFailed;
     return;
   }
   if (set) {
-    SelectBank(r.dx);
+    MapWindowBank(r.dx);
   } else {
-    r.dx = Bank;
+    r.dx = WindowBank;
   }
   r.ax = hw::VbeSuccess;
 }
@@ -200,9 +200,9 @@ void Vbe(hw::Registers& r) {
 void SetMode(const VideoMode& m, bool clear) {
   if (clear) {
     ClearMemory();
-    Bank = 0;
+    WindowBank = 0;
   } else {
-    SelectBank(0);
+    MapWindowBank(0);
   }
   Mode = m;
   uint8_t rgb[768];
@@ -212,7 +212,7 @@ void SetMode(const VideoMode& m, bool clear) {
     VgaPalette(rgb);
   }
   LoadDac(rgb);
-  ResetGraphics();
+  ResetGraphicsController();
   ResetSequencer();
   ResetAttribute();
 }

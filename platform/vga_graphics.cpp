@@ -20,7 +20,7 @@ uint32_t ComparePlanes;   // index 2: the colour read mode 1 looks for
 uint8_t Rotate;           // index 3, bits 0-2: right rotation of the CPU byte
 uint8_t Function;         // index 3, bits 3-4: 0 replace, 1 AND, 2 OR, 3 XOR latch
 uint8_t ReadMap;          // index 4, bits 0-1: the plane read mode 0 returns
-uint8_t WriteMode;        // index 5, bits 0-1
+uint8_t GcWriteMode;      // index 5, bits 0-1
 bool CompareRead;         // index 5, bit 3: read mode 1
 uint32_t CarePlanes;      // index 7: planes that take part in the compare
 uint32_t BitMaskPlanes;   // index 8 in every plane: bits taken from the data, not the latch
@@ -34,7 +34,7 @@ void Decode() {
   Rotate = Registers[hw::GcRotateFunction] & 0x07;
   Function = (Registers[hw::GcRotateFunction] >> 3) & 0x03;
   ReadMap = Registers[hw::GcReadMap] & 0x03;
-  WriteMode = Registers[hw::GcMode] & 0x03;
+  GcWriteMode = Registers[hw::GcMode] & 0x03;
   CompareRead = (Registers[hw::GcMode] & 0x08) != 0;
   CarePlanes = PlaneFill(Registers[hw::GcColorDontCare]);
   BitMaskPlanes = Spread(Registers[hw::GcBitMask]);
@@ -54,7 +54,7 @@ uint32_t Select(uint32_t value, uint32_t mask) { return (value & mask) | (Latche
 
 }  // namespace
 
-void ResetGraphics() {
+void ResetGraphicsController() {
   // Registers 0-8 as a 16-colour mode set leaves them: write mode 0, read mode 0,
   // every plane cared for in a compare, all bits from the data.
   const uint8_t defaults[16] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x0F, 0xFF};
@@ -93,7 +93,7 @@ void WriteDisplay(uint16_t offset, uint8_t value) {
   using namespace vga;
   const uint8_t rotated = static_cast<uint8_t>((value >> Rotate) | (value << ((8 - Rotate) & 7)));
   uint32_t result;
-  switch (WriteMode) {
+  switch (GcWriteMode) {
     case 0: {
       // Planes enabled in Enable Set/Reset take Set/Reset instead of the CPU byte.
       const uint32_t data = (Spread(rotated) & ~EnabledPlanes) | (SetResetPlanes & EnabledPlanes);

@@ -9,33 +9,35 @@ namespace vga {
 
 uint32_t Planes[PlaneSize];
 uint8_t Memory[MemorySize];
-uint8_t Window[hw::WindowSize];
-uint16_t Bank;
+uint8_t WindowBytes[hw::WindowSize];
+uint16_t WindowBank;
 
 void ClearMemory() {
   std::memset(Planes, 0, sizeof Planes);
   std::memset(Memory, 0, sizeof Memory);
-  std::memset(Window, 0, sizeof Window);
+  std::memset(WindowBytes, 0, sizeof WindowBytes);
 }
 
-void FlushWindow() { std::memcpy(Memory + Bank * hw::WindowSize, Window, hw::WindowSize); }
+void FlushWindow() {
+  std::memcpy(Memory + WindowBank * hw::WindowSize, WindowBytes, hw::WindowSize);
+}
 
 // The program holds DisplayWindow() for good, so a bank switch moves contents
 // through the window instead of moving the window.
-void SelectBank(uint16_t bank) {
-  if (bank == Bank) return;
+void MapWindowBank(uint16_t bank) {
+  if (bank == WindowBank) return;
   FlushWindow();
-  Bank = bank;
-  std::memcpy(Window, Memory + Bank * hw::WindowSize, hw::WindowSize);
+  WindowBank = bank;
+  std::memcpy(WindowBytes, Memory + WindowBank * hw::WindowSize, hw::WindowSize);
 }
 
 uint8_t LinearByte(uint32_t offset) {
-  if (offset / hw::WindowSize == Bank) return Window[offset % hw::WindowSize];
+  if (offset / hw::WindowSize == WindowBank) return WindowBytes[offset % hw::WindowSize];
   return offset < MemorySize ? Memory[offset] : 0;
 }
 
 }  // namespace vga
 
 namespace hw {
-uint8_t* DisplayWindow() { return vga::Window; }
+uint8_t* DisplayWindow() { return vga::WindowBytes; }
 }  // namespace hw

@@ -54,7 +54,7 @@ void RenderPicture(uint32_t* out, size_t stride) {
   if (ColorsStale) BuildColors();
   switch (Mode.Kind) {
     case ModeKind::Planar: PlanarRows(out, stride); break;
-    case ModeKind::Chunky: ChunkyRows(Window, out, stride); break;
+    case ModeKind::Chunky: ChunkyRows(WindowBytes, out, stride); break;
     case ModeKind::Banked:
       FlushWindow();
       ChunkyRows(Memory, out, stride);

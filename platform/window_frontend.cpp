@@ -22,7 +22,7 @@ namespace {
 
 constexpr uint32_t EventWaitMs = 100;
 
-SDL_Window* Window = nullptr;
+SDL_Window* SdlWindow = nullptr;
 const char* ShotName = "tube";
 // The size the window really has on the screen, which differs from the one SDL
 // asked for when no window manager carried a full-screen request out.
@@ -94,10 +94,10 @@ uint8_t ScanCode(SDL_Keycode key) {
 }
 
 void ToggleFullScreen() {
-  bool full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  bool full = (SDL_GetWindowFlags(SdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(SdlWindow, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   ShowPointer(full);
-  VisibleSize(Window, VisibleWidth, VisibleHeight);
+  VisibleSize(SdlWindow, VisibleWidth, VisibleHeight);
 }
 
 void KeyDown(const SDL_KeyboardEvent& event) {
@@ -150,7 +150,7 @@ SDL_Rect PictureRect(int w, int h) {
 // Puts the last picture on the screen again, letterboxed in black.
 void Show() {
   if (Renderer == nullptr) {
-    SDL_UpdateWindowSurface(Window);
+    SDL_UpdateWindowSurface(SdlWindow);
     return;
   }
   SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
@@ -174,7 +174,7 @@ void Handle(const SDL_Event& event) {
     case SDL_QUIT: PushKey(KeyEscape); break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        VisibleSize(Window, VisibleWidth, VisibleHeight);
+        VisibleSize(SdlWindow, VisibleWidth, VisibleHeight);
       }
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED) Show();
       break;
@@ -243,7 +243,7 @@ void Scale(SDL_Surface* surface, const SDL_Rect& rect, uint16_t width, uint16_t 
 }
 
 void PresentSurface(uint16_t width, uint16_t height) {
-  SDL_Surface* surface = SDL_GetWindowSurface(Window);
+  SDL_Surface* surface = SDL_GetWindowSurface(SdlWindow);
   if (surface == nullptr) return;
   // The screen shows the surface's top-left corner when the window is smaller.
   const SDL_Rect rect =
@@ -265,11 +265,11 @@ void PresentSurface(uint16_t width, uint16_t height) {
       SDL_UnlockSurface(surface);
     }
   }
-  SDL_UpdateWindowSurface(Window);
+  SDL_UpdateWindowSurface(SdlWindow);
 }
 
 void WindowPresent() {
-  if (SDL_GetWindowFlags(Window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
+  if (SDL_GetWindowFlags(SdlWindow) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
     WindowPump();
     return;
   }
@@ -317,27 +317,27 @@ bool HasGraphicsDevice() {
 // renderer converts.
 bool ChooseOutput() {
   if (HasGraphicsDevice()) {
-    Renderer = SDL_CreateRenderer(Window, -1, 0);
+    Renderer = SDL_CreateRenderer(SdlWindow, -1, 0);
     if (Renderer != nullptr && !DrawsOnProcessor(Renderer)) return true;
     if (Renderer != nullptr) SDL_DestroyRenderer(Renderer);
     Renderer = nullptr;
   }
-  SDL_Surface* surface = SDL_GetWindowSurface(Window);
+  SDL_Surface* surface = SDL_GetWindowSurface(SdlWindow);
   if (surface != nullptr && (surface->format->format == SDL_PIXELFORMAT_RGB888 ||
                              surface->format->format == SDL_PIXELFORMAT_ARGB8888)) {
     return true;
   }
-  Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+  Renderer = SDL_CreateRenderer(SdlWindow, -1, SDL_RENDERER_SOFTWARE);
   return Renderer != nullptr;
 }
 
 void DestroyWindow() {
   if (Texture != nullptr) SDL_DestroyTexture(Texture);
   if (Renderer != nullptr) SDL_DestroyRenderer(Renderer);
-  if (Window != nullptr) SDL_DestroyWindow(Window);
+  if (SdlWindow != nullptr) SDL_DestroyWindow(SdlWindow);
   Texture = nullptr;
   Renderer = nullptr;
-  Window = nullptr;
+  SdlWindow = nullptr;
   TextureWidth = 0;
   TextureHeight = 0;
   PictureShown = false;
@@ -387,18 +387,18 @@ bool OpenWindow(const WindowSettings& settings, std::string& error) {
   }
   uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  Window = SDL_CreateWindow(settings.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  SdlWindow = SDL_CreateWindow(settings.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             settings.width, settings.height, flags);
   // No vertical sync: the adapter's retrace clock sets the pace, not the monitor.
-  if (Window == nullptr || !ChooseOutput()) {
+  if (SdlWindow == nullptr || !ChooseOutput()) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     DestroyWindow();
     return false;
   }
   ShotName = settings.shotName;
-  SetIcon(Window);
+  SetIcon(SdlWindow);
   ShowPointer(settings.fullScreen);
-  VisibleSize(Window, VisibleWidth, VisibleHeight);
+  VisibleSize(SdlWindow, VisibleWidth, VisibleHeight);
   SDL_StartTextInput();
   Install({WindowPump, WindowWaitForEvent, WindowPresent, DestroyWindow});
   adapter::PowerOn(adapter::Clock::Real);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/hardware.h"
 #include "platform/adapter.h"
+#include "platform/hardware.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "graphics/graphics.h"
 #include "graphics/image.h"
 #include "platform/frontend.h"
+#include "screen/screen.h"
 
 namespace {
 

@@ -8,10 +8,11 @@
 
 #include "drivers/vesa.h"
 #include "graphics/graphics.h"
-#include "graphics/hardware.h"
 #include "graphics/image.h"
 #include "platform/adapter.h"
 #include "platform/frontend.h"
+#include "platform/hardware.h"
+#include "screen/screen.h"
 #include "tests/screen_shot.h"
 
 namespace {

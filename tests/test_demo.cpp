@@ -13,11 +13,11 @@
 
 #include "app/demo.h"
 #include "graphics/graphics.h"
-#include "graphics/hardware.h"
 #include "palette/hsv.h"
 #include "palette/palette.h"
 #include "platform/adapter.h"
 #include "platform/frontend.h"
+#include "platform/hardware.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
@@ -264,29 +264,34 @@ struct Watch {
   uint32_t stopAfter = 0;  // 0: never stop
   std::vector<std::string> readouts;
 };
-Watch W;
 
-const DemoHooks Watcher = {
-    [](uint32_t pass) {
-      W.shown.push_back(pass);
-      W.displayHeldTheFrame =
-          W.displayHeldTheFrame &&
-          std::memcmp(hw::DisplayWindow(), FrameImage->Data[0], FrameBytes) == 0;
-      W.readouts.push_back(std::string(ReadoutText().View()));
-    },
-    [](uint32_t pass) {
-      W.ended.push_back(pass);
-      return W.stopAfter == 0 || pass < W.stopAfter;
-    },
-};
+DemoHooks Watching(Watch& watch) {
+  return {
+      [](void* context, uint32_t pass) {
+        Watch& w = *static_cast<Watch*>(context);
+        w.shown.push_back(pass);
+        w.displayHeldTheFrame =
+            w.displayHeldTheFrame &&
+            std::memcmp(hw::DisplayWindow(), FrameImage->Data[0], FrameBytes) == 0;
+        w.readouts.push_back(std::string(ReadoutText().View()));
+      },
+      [](void* context, uint32_t pass) {
+        Watch& w = *static_cast<Watch*>(context);
+        w.ended.push_back(pass);
+        return w.stopAfter == 0 || pass < w.stopAfter;
+      },
+      &watch,
+  };
+}
 
 TEST_F(Demo, EscapeEndsTheLoopAfterThatPassesFrameWasShown) {
-  W = {};
+  Watch w;
+  const DemoHooks hooks = Watching(w);
   Push({'w', 0, ScanF1, KeyEscape, 'w'});
-  EXPECT_EQ(RunDemo(&Watcher), 0);
-  EXPECT_EQ(W.shown, (std::vector<uint32_t>{1, 2, 3}));
-  EXPECT_EQ(W.ended, (std::vector<uint32_t>{1, 2, 3}));
-  EXPECT_TRUE(W.displayHeldTheFrame);
+  EXPECT_EQ(RunDemo(&hooks), 0);
+  EXPECT_EQ(w.shown, (std::vector<uint32_t>{1, 2, 3}));
+  EXPECT_EQ(w.ended, (std::vector<uint32_t>{1, 2, 3}));
+  EXPECT_TRUE(w.displayHeldTheFrame);
   EXPECT_EQ(TubeFront, 40);
   EXPECT_EQ(HelpOn, 1);
   EXPECT_EQ(KeysWaiting(), 1u);
@@ -295,23 +300,25 @@ TEST_F(Demo, EscapeEndsTheLoopAfterThatPassesFrameWasShown) {
 }
 
 TEST_F(Demo, PassEndedFalseEndsTheLoopAndShutdownReturnsEveryBlock) {
-  W = {};
-  W.stopAfter = 4;
+  Watch w;
+  w.stopAfter = 4;
+  const DemoHooks hooks = Watching(w);
   const uint32_t heapBefore = HeapInUse();
-  EXPECT_EQ(RunDemo(&Watcher), 0);
-  EXPECT_EQ(W.shown, (std::vector<uint32_t>{1, 2, 3, 4}));
-  EXPECT_TRUE(W.displayHeldTheFrame);
+  EXPECT_EQ(RunDemo(&hooks), 0);
+  EXPECT_EQ(w.shown, (std::vector<uint32_t>{1, 2, 3, 4}));
+  EXPECT_TRUE(w.displayHeldTheFrame);
   EXPECT_EQ(HeapInUse(), heapBefore);
   EXPECT_TRUE(adapter::InTextMode());
 }
 
 TEST_F(Demo, EightAtTheFirstFrameGivesTheSecondFrameItsReadout) {
-  W = {};
-  W.stopAfter = 2;
+  Watch w;
+  w.stopAfter = 2;
+  const DemoHooks hooks = Watching(w);
   Push({'8'});
-  EXPECT_EQ(RunDemo(&Watcher), 0);
-  ASSERT_EQ(W.readouts.size(), 2u);
-  EXPECT_EQ(W.readouts[1], "H:1 S:201 V:255 Offset:90");
+  EXPECT_EQ(RunDemo(&hooks), 0);
+  ASSERT_EQ(w.readouts.size(), 2u);
+  EXPECT_EQ(w.readouts[1], "H:1 S:201 V:255 Offset:90");
 }
 
 TEST_F(Demo, ReadoutText) {
@@ -506,9 +513,10 @@ TEST_F(DemoDeathTest, AStopSignalEndsTheLoopAfterThePassWithExitCode128PlusIt) {
       {
         CatchStopSignals();
         std::raise(SIGTERM);
-        W = {};
-        int code = RunDemo(&Watcher);
-        std::fprintf(stderr, "passes %zu, in text mode %d\n", W.shown.size(),
+        Watch w;
+        const DemoHooks hooks = Watching(w);
+        int code = RunDemo(&hooks);
+        std::fprintf(stderr, "passes %zu, in text mode %d\n", w.shown.size(),
                      adapter::InTextMode() ? 1 : 0);
         std::exit(code);
       },

@@ -76,6 +76,15 @@ TEST(DirOfPath, CutsAfterTheLastBackslashOrSlash) {
   }
 }
 
+// The path is a string of at most 255 characters: a separator past the 255th
+// is not seen, as if the platform had cut the path when it handed it over.
+TEST(DirOfPath, LooksOnlyAtTheFirst255Characters) {
+  std::string path = "/" + std::string(200, 'a') + "/" + std::string(100, 'b') + "/tube";
+  EXPECT_EQ(DirOfPath(path).View(), path.substr(0, 202));
+  std::string cutAtSlash = std::string(254, 'c') + "/" + "tube";
+  EXPECT_EQ(DirOfPath(cutAtSlash).View(), cutAtSlash.substr(0, 255));
+}
+
 TEST(DirOfPath, TheDataFilesNameCanBeAppended) {
   ShortString name = DirOfPath("/opt/tube/bin/tube");
   name.Append("sansf16b.fnt");

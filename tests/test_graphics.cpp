@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "graphics/graphics.h"
-#include "graphics/hardware.h"
 #include "graphics/image.h"
 #include "graphics/utils.h"
 #include "palette/palette.h"
 #include "platform/adapter.h"
 #include "platform/frontend.h"
+#include "platform/hardware.h"
 #include "platform/heap.h"
+#include "screen/screen.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "graphics/graphics.h"
 #include "graphics/image.h"
 #include "platform/frontend.h"
+#include "screen/screen.h"
 
 namespace {
 

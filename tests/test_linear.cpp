@@ -14,9 +14,10 @@
 #include "drivers/linear.h"
 #include "drivers/raster.h"
 #include "graphics/graphics.h"
-#include "graphics/hardware.h"
 #include "graphics/image.h"
 #include "platform/frontend.h"
+#include "platform/hardware.h"
+#include "screen/screen.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "platform/adapter.h"
 #include "platform/frontend.h"
 #include "platform/heap.h"
+#include "screen/screen.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "palette/palette.h"
 #include "platform/frontend.h"
 #include "platform/heap.h"
+#include "screen/screen.h"
 #include "tools/pcx_writer.h"
 
 namespace {

@@ -9,10 +9,11 @@
 
 #include "drivers/planar.h"
 #include "graphics/graphics.h"
-#include "graphics/hardware.h"
 #include "graphics/image.h"
 #include "platform/adapter.h"
 #include "platform/frontend.h"
+#include "platform/hardware.h"
+#include "screen/screen.h"
 #include "tests/screen_shot.h"
 
 namespace {
@@ -300,7 +301,7 @@ TEST_F(Planar, GlyphsAreShiftedAndClipped) {
 TEST_F(Planar, TextAdvancesByWidthsOnlyWhenProportional) {
   std::memset(&Font.Glyphs[16 * 'A'], 0x80, 16);  // column 0 of every row
   std::memset(&Font.Glyphs[16 * 'B'], 0x80, 16);
-  Font.Widths['A'] = 5;
+  Font.Widths[uint8_t{'A'}] = 5;
   for (uint8_t proportional : {1, 0, 2}) {
     Font.Proportional = proportional;
     Blank();
@@ -446,7 +447,8 @@ TEST_F(Planar, PutImageRealignsTheImageOnlyWhenItsOffsetChanges) {
     Blank();
     DrawPattern(0, 0, 63, 40);
     ScreenOps.PutImage(static_cast<int16_t>(x), static_cast<int16_t>(y), m);
-    ExpectPicture([&](int sx, int sy) { return Inside(sx, sy) ? placed(x, y)(sx, sy) : 3; },
+    auto at = placed(x, y);  // a lambda may not capture the bindings under clang 14
+    ExpectPicture([&](int sx, int sy) { return Inside(sx, sy) ? at(sx, sy) : 3; },
                   "put at " + std::to_string(x) + ", " + std::to_string(y));
   }
 

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "graphics/graphics.h"
-#include "graphics/hardware.h"
+#include "platform/hardware.h"
 #include "platform/adapter.h"
 #include "platform/keyboard.h"
+#include "screen/screen.h"
 #include "platform/runner.h"
 #include "tools/capture_runner.h"
 

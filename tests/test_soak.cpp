@@ -60,9 +60,8 @@ void ExpectInvariants(uint32_t pass) {
 // The phase is held to the spacing by UpdateTube; a key handled later in the
 // pass may shrink the spacing until the next update, so this is checked when
 // the frame is shown, before the key.
-bool PhaseOutOfStep = false;
-void CheckPhase(uint32_t) {
-  if (!(TubePhase <= RingSpacing || TubePhase == 0)) PhaseOutOfStep = true;
+void CheckPhase(void* phaseOutOfStep, uint32_t) {
+  if (!(TubePhase <= RingSpacing || TubePhase == 0)) *static_cast<bool*>(phaseOutOfStep) = true;
 }
 
 TEST(Soak, RandomKeysKeepEveryParameterInItsLimitsAndTheHeapFlat) {
@@ -74,7 +73,8 @@ TEST(Soak, RandomKeysKeepEveryParameterInItsLimitsAndTheHeapFlat) {
   const std::vector<Key> pool = KeyPool();
   std::mt19937 random(19950101);
   const uint32_t passes = SoakPasses();
-  const DemoHooks hooks = {CheckPhase, nullptr};
+  bool phaseOutOfStep = false;
+  const DemoHooks hooks = {CheckPhase, nullptr, &phaseOutOfStep};
   uint32_t heapAfterWarmUp = 0;
   for (uint32_t pass = 1; pass <= passes; ++pass) {
     if (KeysWaiting() == 0 && random() % 4 != 0) {
@@ -86,7 +86,7 @@ TEST(Soak, RandomKeysKeepEveryParameterInItsLimitsAndTheHeapFlat) {
       }
     }
     ASSERT_TRUE(RunPass(&hooks)) << "the demo stopped at pass " << pass;
-    ASSERT_FALSE(PhaseOutOfStep) << "TubePhase " << TubePhase << " RingSpacing " << RingSpacing
+    ASSERT_FALSE(phaseOutOfStep) << "TubePhase " << TubePhase << " RingSpacing " << RingSpacing
                                  << " at pass " << pass;
     ExpectInvariants(pass);
     if (pass == 1000) heapAfterWarmUp = HeapInUse();

@@ -7,6 +7,7 @@
 
 #include "graphics/graphics.h"
 #include "platform/frontend.h"
+#include "screen/screen.h"
 #include "tube/tube.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "graphics/hardware.h"
+#include "platform/hardware.h"
 #include "platform/adapter.h"
 #include "platform/frontend.h"
 #include "platform/keyboard.h"

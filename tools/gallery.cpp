@@ -11,15 +11,16 @@
 
 #include "assets/font.h"
 #include "graphics/graphics.h"
-#include "graphics/hardware.h"
 #include "graphics/image.h"
 #include "palette/palette.h"
 #include "platform/adapter.h"
 #include "platform/frontend.h"
+#include "platform/hardware.h"
 #include "platform/keyboard.h"
 #include "platform/options.h"
 #include "platform/program.h"
 #include "platform/png_writer.h"
+#include "screen/screen.h"
 
 namespace {
 
@@ -380,7 +381,7 @@ int main(int argc, char** argv) {
     case options::Parsed::Run: break;
   }
   SetProgramArgument(argv[0]);
-  ShortString fontPath = DirOfPath(ProgramPath().View());
+  ShortString fontPath = DirOfPath(ProgramPath());
   fontPath.Append("sansf16b.fnt");
   LoadFont(fontPath.View(), Font);
   return captureDir.empty() ? Browse() : Capture(captureDir);

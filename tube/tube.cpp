@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "graphics/graphics.h"
+#include "graphics/utils.h"
 
 uint8_t FollowTube;
 int16_t WaveX;
@@ -39,10 +40,6 @@ constexpr uint16_t PhaseMask = TableSteps - 1;
 
 // The program-start values: set once before main and again by ResetTube.
 [[maybe_unused]] const bool TubeAtStart = (ResetTube(), true);
-
-// Screen coordinates keep 16 bits: a point far off screen wraps around, and the
-// drivers clip whatever arrives.
-int16_t Add16(int16_t base, int32_t offset) { return static_cast<int16_t>(base + offset); }
 
 }  // namespace
 
@@ -105,12 +102,13 @@ void UpdateTube() {
     const int32_t dx = (SinTable[(WavePhaseX + s) & PhaseMask] * WaveX - FollowX) / 15;
     const int32_t dy = (CosTable[(WavePhaseY + s) & PhaseMask] * WaveY - FollowY) / 15;
     if (z == 0) z = 1;
-    const int16_t cx = Add16(TubeCentreX, dx / z);
-    const int16_t cy = Add16(TubeCentreY, dy / z);
+    // A point far off screen wraps around in 16 bits.
+    const int16_t cx = Wrap16(TubeCentreX + dx / z);
+    const int16_t cy = Wrap16(TubeCentreY + dy / z);
     for (int p = 0; p < RingCount; ++p, ++point) {
       const int k = p * AngleStep;
-      point->X = Add16(cx, SinTable[k] / z);
-      point->Y = Add16(cy, CosTable[k] / z);
+      point->X = Wrap16(cx + SinTable[k] / z);
+      point->Y = Wrap16(cy + CosTable[k] / z);
     }
     depth = static_cast<uint16_t>(depth - RingSpacing);
   }

@@ -1,0 +1,15 @@
+// The screen set-up: opening a mode of the mode table (the driver of its kind
+// installed in ScreenOps, the palette unit opened), choosing the image routines
+// for an image target, the retrace wait and the return to text mode. It sits
+// above the drivers and the palette unit, the only place that picks between them.
+#pragma once
+
+#include "graphics/graphics.h"
+#include "graphics/image.h"
+
+// Installs the driver of the entry's kind and switches the display to its mode.
+// Returns false, before touching the display, for a kind that has no driver.
+bool InitGraphics(const ModeEntry& entry);
+void SetImageTarget(const Image& image);
+void WaitRetrace();
+void CloseGraphics();
