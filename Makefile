@@ -59,9 +59,11 @@ soak:
 	cmake --build $(BUILD) -j $(JOBS) --target test_soak
 	TUBE_SOAK_PASSES=200000 ./$(BUILD)/bin/test_soak
 
+# Each fuzzer runs FUZZ_SECONDS, one after the other.
+FUZZ_SECONDS ?= 600
 fuzz:
 	@tools/install-deps.sh test
-	fuzz/run.sh 600
+	fuzz/run.sh $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD)

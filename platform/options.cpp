@@ -58,13 +58,17 @@ Parsed Parse(int argc, char** argv, std::span<const std::span<const Option>> tab
         return Parsed::Bad;
       }
       option->value->assign(1, '1');  // not = "1": g++ 12 warns falsely of an overlap
-    } else if (equals != std::string_view::npos) {
-      *option->value = std::string(word.substr(equals + 1));
-    } else if (i + 1 < argc) {
-      *option->value = argv[++i];
     } else {
-      error = std::string(name) + " needs a value (" + std::string(option->arg) + ")";
-      return Parsed::Bad;
+      const bool inWord = equals != std::string_view::npos;
+      if (!inWord && i + 1 >= argc) {
+        error = std::string(name) + " needs a value (" + std::string(option->arg) + ")";
+        return Parsed::Bad;
+      }
+      *option->value = inWord ? std::string(word.substr(equals + 1)) : std::string(argv[++i]);
+      if (option->value->empty() && !option->mayBeEmpty) {
+        error = std::string(name) + " needs a value (" + std::string(option->arg) + ")";
+        return Parsed::Bad;
+      }
     }
   }
   return Parsed::Run;

@@ -17,6 +17,7 @@ struct Option {
   std::string_view arg;   // what its value is called in --help ("N"); empty for a flag
   std::string_view help;  // what it does; may run over several lines
   std::string* value;     // where the value goes; a flag given gets "1"
+  bool mayBeEmpty = false;  // "--keys=" is an empty script, "--frames=" an error
 };
 
 enum class Parsed {

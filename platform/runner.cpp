@@ -40,15 +40,13 @@ bool FrameDone() { return FrameHook(); }
 void SetFrameHook(bool (*hook)()) { FrameHook = hook != nullptr ? hook : NoStopSignal; }
 
 void WarnAboutData(const Program& program, const char* name) {
-  // The name as the program opens it: a string of at most 255 characters, cut
-  // where the program's own strings are cut.
-  constexpr size_t ShortLength = 255;
-  std::string path = ProgramPath();
-  if (path.size() > ShortLength) path.resize(ShortLength);
+  // The name as the program's loaders see it: a string of at most 255
+  // characters, cut where it is cut.
+  constexpr size_t Longest = 255;
+  const std::string path = ProgramPath();
   const std::string dir = path.substr(0, path.rfind('/') + 1);
   for (const DataFile& file : program.data) {
-    std::string full = dir + file.name;
-    if (full.size() > ShortLength) full.resize(ShortLength);
+    const std::string full = (dir + file.name).substr(0, Longest);
     const std::string problem = Problem(full);
     if (!problem.empty()) {
       std::fprintf(stderr, "%s: no %s: %s %s, running without it\n", name, file.what, full.c_str(),

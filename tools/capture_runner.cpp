@@ -166,7 +166,7 @@ void Feed(uint32_t completed) {
 uint32_t Frames = 1;
 uint32_t Completed = 0;
 bool Enough = false;       // frame Frames has been recorded
-bool EscapeGiven = false;  // the program has been asked to end
+bool EscapeGiven = false;  // Escape is in the keyboard buffer: the program is asked to end
 bool CountRetraces = false;
 
 // What the outputs keep of the last frame: the display window and the DAC, and
@@ -304,7 +304,10 @@ bool EndFrame() {
     if (Asked(output)) output.keep();
   }
   if (Completed >= Frames) {
+    // A program that does not mark its frames learns of the end from the key.
     Enough = true;
+    PushKey(KeyEscape);
+    EscapeGiven = true;
     return false;
   }
   Feed(Completed);
@@ -319,10 +322,6 @@ void AtRetrace() {
 bool WaitForKey() {
   if (EscapeGiven) return false;
   EndFrame();
-  if (Enough) {
-    PushKey(KeyEscape);
-    EscapeGiven = true;
-  }
   return true;
 }
 
@@ -346,7 +345,7 @@ int RunCaptured(int argc, char** argv, const Program& program) {
   std::string data, keys, frames, from;
   const options::Option runOptions[] = {
       {"--data", "DIR", "where the data files are (default: beside the program)", &data},
-      {"--keys", "SCRIPT", "keys to press, in the key script below", &keys},
+      {"--keys", "SCRIPT", "keys to press, in the key script below", &keys, true},
       {"--frames", "N", framesHelp, &frames},
       {"--from", "K", fromHelp, &from},
   };
@@ -355,6 +354,7 @@ int RunCaptured(int argc, char** argv, const Program& program) {
   outputHelp.reserve(std::size(Outputs));
   for (const Output& output : Outputs) {
     outputHelp.push_back(Replace(output.option.help, "FRAME", frameName));
+    output.option.value->clear();
     outputOptions.push_back(output.option);
     outputOptions.back().help = outputHelp.back();
   }
@@ -425,6 +425,7 @@ int RunCaptured(int argc, char** argv, const Program& program) {
   CountRetraces = !program.marksFrames;
   frontend::Install({Nothing, WaitForKey, AtRetrace, Nothing});
   adapter::PowerOn(adapter::Clock::Virtual);
+  ClearKeyboard();
   Feed(0);
   SetFrameHook(EndFrame);
   const int code = CallMain(program, argv[0], operands);

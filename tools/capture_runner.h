@@ -8,11 +8,15 @@
 namespace run {
 
 // Frames: a program that marks its frames (Program::marksFrames) ends one at
-// every FrameDone call; any other at every vertical retrace it waits for. A
+// every FrameDone call; any other at the start of every vertical retrace its
+// status polls meet (on the virtual clock drawing takes no time and a retrace
+// lasts six polls, so a program that polls once per step makes several steps
+// in one retrace, as the demo's six polls per pass fit in one). A
 // program that waits for a key ends a frame too, since nothing changes on the
 // screen until the key comes. After frame N (--frames) FrameDone returns false
-// and the next key the program waits for is Escape, so that it ends in order
-// as a closed window makes it end.
+// and Escape is put into the keyboard buffer, so that the program ends in order
+// as a closed window makes it end; a program that waits for a key after that
+// gets 0, as ReadKey gives when no key can come.
 //
 // The command line: --data DIR, --keys SCRIPT, --frames N and the outputs
 // (--png FILE, --raw FILE), -h, --version, then the program's operands. Returns
