@@ -27,15 +27,15 @@ build:
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer built with
-# g++, the window test under Xvfb; the whole tree compiled by clang as well; a
-# short run of each fuzzer; and the format check.
+# g++, the window test under Xvfb; the whole tree compiled by clang as well
+# (both without a warning); a short run of each fuzzer; and the format check.
 test:
 	@tools/install-deps.sh test
-	cmake -S . -B $(SAN) -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+	cmake -S . -B $(SAN) -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_CXX_FLAGS=-Werror \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUBE_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(SAN) -j $(JOBS)
 	cd $(SAN) && ctest --output-on-failure -j $(JOBS)
-	cmake -S . -B $(CLANG) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	cmake -S . -B $(CLANG) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-Werror \
 	  -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
 	cmake --build $(CLANG) -j $(JOBS)
 	fuzz/run.sh 20

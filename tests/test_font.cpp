@@ -250,7 +250,7 @@ TEST(ShippedFont, IsA16RowFontOfLeftAlignedPrintables) {
       EXPECT_EQ(ink, 0) << "code " << c << " is blank";
     }
   }
-  EXPECT_LT(Font.Widths['i'], Font.Widths['M']) << "proportional";
+  EXPECT_LT(Font.Widths[uint8_t{'i'}], Font.Widths[uint8_t{'M'}]) << "proportional";
   for (std::string_view line : HelpLines) {
     int width = 0;
     for (char c : line) width += Font.Widths[static_cast<uint8_t>(c)];
