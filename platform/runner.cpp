@@ -24,7 +24,8 @@ bool (*FrameHook)() = NoStopSignal;
 std::string Problem(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
-    return errno == ENOENT ? "not found" : std::string("cannot be read (") + std::strerror(errno) + ")";
+    return errno == ENOENT ? "not found"
+                           : std::string("cannot be read (") + std::strerror(errno) + ")";
   }
   if (S_ISDIR(info.st_mode)) return "is a directory";
   const int fd = ::open(path.c_str(), O_RDONLY);
@@ -49,8 +50,8 @@ void WarnAboutData(const Program& program, const char* name) {
     const std::string full = (dir + file.name).substr(0, Longest);
     const std::string problem = Problem(full);
     if (!problem.empty()) {
-      std::fprintf(stderr, "%s: no %s: %s %s, running without it\n", name, file.what,
-                   full.c_str(), problem.c_str());
+      std::fprintf(stderr, "%s: no %s: %s %s, running without it\n", name, file.what, full.c_str(),
+                   problem.c_str());
     }
   }
 }

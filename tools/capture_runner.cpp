@@ -13,13 +13,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/hardware.h"
 #include "platform/adapter.h"
 #include "platform/frontend.h"
+#include "platform/hardware.h"
 #include "platform/keyboard.h"
 #include "platform/options.h"
-#include "platform/program.h"
 #include "platform/png_writer.h"
+#include "platform/program.h"
 
 namespace run {
 namespace {
@@ -300,9 +300,11 @@ int RunCaptured(int argc, char** argv, const Program& program) {
   if (parsed == options::Parsed::Help) {
     std::string summary = "Runs " + std::string(program.name) +
                           " headless, on a virtual clock, and writes what the screen\n"
-                          "shows at the end of a " + frameName +
-                          ". The same inputs give the same bytes.\n\n" + program.summary;
-    const std::string plural = std::string(frameName) + (frameName[std::strlen(frameName) - 1] == 's' ? "es" : "s");
+                          "shows at the end of a " +
+                          frameName + ". The same inputs give the same bytes.\n\n" +
+                          program.summary;
+    const std::string plural =
+        std::string(frameName) + (frameName[std::strlen(frameName) - 1] == 's' ? "es" : "s");
     std::string notes = Replace(Replace(ScriptHelp, "FRAMEs", plural), "FRAME", frameName);
     if (program.notes != nullptr) notes.append("\n").append(program.notes);
     options::PrintHelp(stdout, name, program.operands ? program.operands : "", summary, tables,
