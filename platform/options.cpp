@@ -19,8 +19,8 @@ const Option* Find(std::span<const std::span<const Option>> tables, std::string_
 
 }  // namespace
 
-Parsed Parse(int argc, char** argv, std::span<const Option> table, std::vector<std::string>* operands,
-             std::string& error) {
+Parsed Parse(int argc, char** argv, std::span<const Option> table,
+             std::vector<std::string>* operands, std::string& error) {
   const std::span<const Option> tables[] = {table};
   return Parse(argc, argv, tables, operands, error);
 }

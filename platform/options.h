@@ -13,10 +13,10 @@
 namespace options {
 
 struct Option {
-  std::string_view name;  // "--frames"
-  std::string_view arg;   // what its value is called in --help ("N"); empty for a flag
-  std::string_view help;  // what it does; may run over several lines
-  std::string* value;     // where the value goes; a flag given gets "1"
+  std::string_view name;    // "--frames"
+  std::string_view arg;     // what its value is called in --help ("N"); empty for a flag
+  std::string_view help;    // what it does; may run over several lines
+  std::string* value;       // where the value goes; a flag given gets "1"
   bool mayBeEmpty = false;  // "--keys=" is an empty script, "--frames=" an error
 };
 
@@ -31,8 +31,8 @@ enum class Parsed {
 // is taken as it stands, so "--keys -x" gives "-x". Words that are not options,
 // and everything after "--", go to operands; a program that takes none passes
 // a null operands and such words are an error.
-Parsed Parse(int argc, char** argv, std::span<const Option> table, std::vector<std::string>* operands,
-             std::string& error);
+Parsed Parse(int argc, char** argv, std::span<const Option> table,
+             std::vector<std::string>* operands, std::string& error);
 
 // Several tables parsed as one (a runner's own options and its program's).
 Parsed Parse(int argc, char** argv, std::span<const std::span<const Option>> tables,

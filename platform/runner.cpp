@@ -24,7 +24,8 @@ bool (*FrameHook)() = NoStopSignal;
 std::string Problem(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
-    return errno == ENOENT ? "not found" : std::string("cannot be read (") + std::strerror(errno) + ")";
+    return errno == ENOENT ? "not found"
+                           : std::string("cannot be read (") + std::strerror(errno) + ")";
   }
   if (S_ISDIR(info.st_mode)) return "is a directory";
   const int fd = ::open(path.c_str(), O_RDONLY);

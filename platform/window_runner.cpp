@@ -24,9 +24,9 @@ double FirstFrameMs = -1;
 
 bool WindowFrame() {
   if (FirstFrameMs < 0) {
-    FirstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                             ProgramStart)
-                       .count();
+    FirstFrameMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - ProgramStart)
+            .count();
   }
   return StopSignal() == 0;
 }

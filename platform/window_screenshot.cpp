@@ -1,6 +1,8 @@
 // The window's F12: the screen as the adapter shows it, saved in the current
 // directory as NAME-NNN.png at its own size and NAME-NNN-4x3.png as the window
 // shows it, under the first number that overwrites nothing.
+#include "platform/window_screenshot.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -8,7 +10,6 @@
 
 #include "platform/adapter.h"
 #include "platform/png_writer.h"
-#include "platform/window_screenshot.h"
 
 namespace frontend {
 
@@ -47,7 +48,8 @@ void SaveScreenshot(const char* name) {
   std::vector<uint32_t> scaled(size_t{ww} * wh);
   for (uint32_t y = 0; y < wh; ++y) {
     const uint32_t sy = (2 * y + 1) * h / (2 * wh);
-    for (uint32_t x = 0; x < ww; ++x) scaled[size_t{y} * ww + x] = picture[size_t{sy} * w + x / across];
+    for (uint32_t x = 0; x < ww; ++x)
+      scaled[size_t{y} * ww + x] = picture[size_t{sy} * w + x / across];
   }
   if (!WritePng(wide, scaled.data(), ww, wh, why)) {
     std::fprintf(stderr, "%s: screenshot saved as %s; no 4:3 copy: %s\n", name, path.c_str(),

@@ -56,8 +56,10 @@ class Capture : public ::testing::Test {
   // Runs a program of the build with args; the shell keeps its exit code.
   Result Run(const std::string& program, const std::vector<std::string>& args) const {
     // Without a display, so that the window programs take their no-display path.
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
-                          Quote(std::string(TUBE_BIN_DIR) + "/" + program);
+    // A program named by a path is run from there, any other from the build.
+    const std::string path =
+        program.find('/') != std::string::npos ? program : std::string(TUBE_BIN_DIR) + "/" + program;
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + Quote(path);
     for (const std::string& arg : args) command.append(" ").append(Quote(arg));
     command.append(" >").append(Quote(File("stdout").string()));
     command.append(" 2>").append(Quote(File("stderr").string()));
@@ -318,6 +320,15 @@ TEST_F(Commands, Tube) {
   // The no-display line says what to do without a screen.
   EXPECT_NE(Run("tube", {}).err.find("or use tube-capture to make frames without a screen"),
             std::string::npos);
+  // A copy of the program without its data files warns about each before it
+  // looks for the display.
+  fs::copy_file(fs::path(TUBE_BIN_DIR) / "tube", File("tube"));
+  Result alone = Run(File("tube").string(), {});
+  EXPECT_EQ(alone.code, 1);
+  const std::string d = dir.string();
+  EXPECT_EQ(alone.err.substr(0, alone.err.rfind("tube: no display")),
+            "tube: no picture: " + d + "/Duzevuv.pcx not found, running without it\n" +
+                "tube: no font: " + d + "/sansf16b.fnt not found, running without it\n");
 }
 
 TEST_F(Commands, VgaGallery) {

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "graphics/graphics.h"
-#include "platform/hardware.h"
 #include "platform/adapter.h"
+#include "platform/hardware.h"
 #include "platform/keyboard.h"
-#include "screen/screen.h"
 #include "platform/runner.h"
+#include "screen/screen.h"
 #include "tools/capture_runner.h"
 
 namespace {
@@ -129,7 +129,7 @@ TEST_F(Runner, WhatAFrameIsForEachKindOfProgram) {
     int (*main)(int, char**, void*);
     bool marks;
     std::vector<std::string> args;
-    int first;          // display byte 0 in the capture
+    int first;            // display byte 0 in the capture
     uint32_t iterations;  // the program's steps before it ended
   } const cases[] = {
       // Frame N is the picture at retrace N, which shows step N; Escape comes
@@ -160,7 +160,8 @@ TEST_F(Runner, AProgramThatEndsEarlyLeavesItsLastFrame) {
   // Escape in the script ends the key viewer after frame 1 of 3.
   int first = 0;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(Capture(Make(KeyViewer, false), {"--keys", "x{wait 1}{Esc}", "--frames", "3"}, first), 0);
+  EXPECT_EQ(Capture(Make(KeyViewer, false), {"--keys", "x{wait 1}{Esc}", "--frames", "3"}, first),
+            0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "quit after frame 1\n");
   EXPECT_EQ(first, 'x');
 }

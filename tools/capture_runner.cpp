@@ -367,9 +367,11 @@ int RunCaptured(int argc, char** argv, const Program& program) {
   if (parsed == options::Parsed::Help) {
     std::string summary = "Runs " + std::string(program.name) +
                           " headless, on a virtual clock, and writes what the screen\n"
-                          "shows at the end of a " + frameName +
-                          ". The same inputs give the same bytes.\n\n" + program.summary;
-    const std::string plural = std::string(frameName) + (frameName[std::strlen(frameName) - 1] == 's' ? "es" : "s");
+                          "shows at the end of a " +
+                          frameName + ". The same inputs give the same bytes.\n\n" +
+                          program.summary;
+    const std::string plural =
+        std::string(frameName) + (frameName[std::strlen(frameName) - 1] == 's' ? "es" : "s");
     std::string notes = Replace(Replace(ScriptHelp, "FRAMEs", plural), "FRAME", frameName);
     if (program.notes != nullptr) notes.append("\n").append(program.notes);
     options::PrintHelp(stdout, name, program.operands ? program.operands : "", summary, tables,

@@ -302,6 +302,7 @@ int Capture(const std::string& dir) {
   return code;
 }
 
+#ifdef TUBE_WINDOW
 // +1 for Space or Right, -1 for Left, 0 for Escape; other keys are ignored.
 int ReadMove() {
   for (;;) {
@@ -316,7 +317,6 @@ int ReadMove() {
 }
 
 int Browse() {
-#ifdef TUBE_WINDOW
   std::string error;
   frontend::WindowSettings settings;
   settings.title = "VGA gallery";
@@ -344,11 +344,13 @@ int Browse() {
   CloseGraphics();
   frontend::Shutdown();
   return 0;
+}
 #else
+int Browse() {
   std::fprintf(stderr, "%s: built without a window; use --capture DIR\n", Name);
   return 1;
-#endif
 }
+#endif
 
 }  // namespace
 
