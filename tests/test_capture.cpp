@@ -263,7 +263,7 @@ TEST_F(Commands, TubeCapture) {
             {{"--help"}, 0, true, "usage: tube-capture [OPTION]..."},
             {{"-h"}, 0, true, "usage: tube-capture [OPTION]..."},
             {{"--version"}, 0, true, "tube-capture "},
-            {{}, 2, false, "tube-capture: nothing to write: give --png FILE, --raw FILE or --gif FILE"},
+            {{}, 2, false, "tube-capture: nothing to write: give --png FILE, --raw FILE or --gif"},
             {{"--frames", "5"}, 2, false, "tube-capture: nothing to write"},
             {{"--raw"}, 2, false, "tube-capture: --raw needs a value (FILE)"},
             {{"--frames=0", "--raw=@/a.raw"}, 2, false, "tube-capture: bad number of frames 0"},
