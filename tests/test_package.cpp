@@ -1,7 +1,9 @@
 // The library as another program sees it: installed with cmake --install into a
 // temporary prefix, an example built out of the tree by a small CMake project
 // through find_package(Tube) and another through pkg-config, both run headless
-// and their frames checked; the viewer's answer to files it cannot show.
+// and their frames checked; the viewer's answer to files it cannot show; and
+// the planar example of the tree, whose patterns are checked in its frame.
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -199,6 +201,41 @@ TEST_F(Package, PkgConfigBuildsAProgramThatFindsTheInstalledFont) {
   int ink = 0;
   for (int i = 4 * 320; i < 20 * 320; ++i) ink += static_cast<uint8_t>(shot[i]) == 15;
   EXPECT_GT(ink, 200) << "the title's text is missing: the font was not found";
+}
+
+// The planar example in the tree, captured as a one-frame GIF (its pixel values
+// as they are, 0 to 15): the see-through and the opaque striped bar, and the
+// solid and the dashed line.
+TEST_F(Package, ThePlanarExampleDrawsItsPatterns) {
+  const fs::path gif = dir / "planar.gif";
+  const Result r = Shell(Quote(TUBE_BIN_DIR "/planar-16-capture") + " --gif " + Quote(gif));
+  ASSERT_EQ(r.code, 0) << r.err;
+  int error = 0;
+  GifFileType* file = DGifOpenFileName(gif.c_str(), &error);
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(DGifSlurp(file), GIF_OK);
+  ASSERT_EQ(file->ImageCount, 1);
+  ASSERT_EQ(file->SWidth, 640);
+  ASSERT_EQ(file->SHeight, 480);
+  const std::vector<uint8_t> px(file->SavedImages[0].RasterBits,
+                                file->SavedImages[0].RasterBits + 640 * 480);
+  DGifCloseFile(file, &error);
+  const auto at = [&](int x, int y) { return int{px[y * 640 + x]}; };
+  struct Probe {
+    int x, y, value;
+    const char* what;
+  };
+  const Probe probes[] = {
+      {100, 100, 9, "stripes: an even row in FillColor"},
+      {100, 101, 0, "stripes: an odd row shows the black below"},
+      {100, 300, 9, "opaque stripes: an even row in FillColor"},
+      {100, 301, 8, "opaque stripes: an odd row in DrawColor"},
+      {39, 100, 0, "left of the bar"},
+      {300, 390, 12, "the solid line"},
+      {296, 402, 13, "the dashed line: the first four of eight pixels"},
+      {300, 402, 0, "the dashed line: the last four"},
+  };
+  for (const Probe& p : probes) EXPECT_EQ(at(p.x, p.y), p.value) << p.what;
 }
 
 }  // namespace
