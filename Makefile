@@ -1,11 +1,13 @@
-# The commands of the README: make run, make test, make build, make bench, make soak, make fuzz,
-# make web, make serve. Each installs what it needs (tools/install-deps.sh) and builds only what it uses.
+# The commands of the README: make run, make test, make build, make install, make bench,
+# make soak, make fuzz, make web, make serve.
+# Each installs what it needs (tools/install-deps.sh) and builds only what it uses.
 BUILD := build
 SAN := build/san
 CLANG := build/clang
 BENCH := build/bench
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 BENCH_PACKAGES := pkg-config libbenchmark-dev libsdl2-gfx-dev libsdl2-image-dev liballegro4-dev
 WEB := build/web
 WEB_CMAKE := build/web-cmake
@@ -14,7 +16,7 @@ WEB_PACKAGES := emscripten chromium python3
 # node from elsewhere does not search.
 export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
-.PHONY: run test build bench soak fuzz clean web web-build serve
+.PHONY: run test build install bench soak fuzz clean web web-build serve
 
 # The demo alone: compiler, CMake and SDL2 are all it installs.
 run:
@@ -49,6 +51,11 @@ test:
 	fuzz/run.sh 20
 	tools/check-format.sh
 
+# The library for other programs: headers, static libraries, the CMake package,
+# pkg-config files and the font under PREFIX.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
 bench:
 	@tools/install-deps.sh run $(BENCH_PACKAGES)
 	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DTUBE_BENCH=ON $(CMAKE_FLAGS)
@@ -62,9 +69,11 @@ soak:
 	cmake --build $(BUILD) -j $(JOBS) --target test_soak
 	TUBE_SOAK_PASSES=200000 ./$(BUILD)/bin/test_soak
 
+# Each fuzzer runs FUZZ_SECONDS, one after the other.
+FUZZ_SECONDS ?= 600
 fuzz:
 	@tools/install-deps.sh test
-	fuzz/run.sh 600
+	fuzz/run.sh $(FUZZ_SECONDS)
 
 # The static web page in build/web: a build of its own with emcmake.
 web:

@@ -3,7 +3,9 @@
 // keyboard buffer. SDL is seen here and nowhere else.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -13,15 +15,20 @@
 #include "platform/frontend.h"
 #include "platform/key_table.h"
 #include "platform/keyboard.h"
+#include "platform/window_desktop.h"
+#include "platform/window_screenshot.h"
 
 namespace frontend {
 namespace {
 
-constexpr int DefaultWidth = 960;
-constexpr int DefaultHeight = 720;
 constexpr uint32_t EventWaitMs = 100;
 
 SDL_Window* SdlWindow = nullptr;
+const char* ShotName = "tube";
+// The size the window really has on the screen, which differs from the one SDL
+// asked for when no window manager carried a full-screen request out.
+int VisibleWidth = 0;
+int VisibleHeight = 0;
 SDL_Renderer* Renderer = nullptr;
 SDL_Texture* Texture = nullptr;
 uint16_t TextureWidth = 0;
@@ -38,6 +45,8 @@ char KeypadText = 0;
 void ToggleFullScreen() {
   bool full = (SDL_GetWindowFlags(SdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(SdlWindow, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  ShowPointer(full);
+  VisibleSize(SdlWindow, VisibleWidth, VisibleHeight);
 }
 
 void KeyDown(const SDL_KeyboardEvent& event) {
@@ -45,6 +54,11 @@ void KeyDown(const SDL_KeyboardEvent& event) {
   SDL_Keycode key = event.keysym.sym;
   if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (event.keysym.mod & KMOD_ALT)) {
     if (!event.repeat) ToggleFullScreen();
+    return;
+  }
+  // The window's own key: the program never sees it.
+  if (key == SDLK_F12) {
+    if (!event.repeat) SaveScreenshot(ShotName);
     return;
   }
   if (const keytable::Key* known = keytable::ByUsage(event.keysym.scancode)) {
@@ -90,7 +104,7 @@ void Show() {
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(Renderer, &w, &h);
-    SDL_Rect rect = PictureRect(w, h);
+    SDL_Rect rect = PictureRect(std::min(w, VisibleWidth), std::min(h, VisibleHeight));
     SDL_RenderCopy(Renderer, Texture, nullptr, &rect);
   }
   SDL_RenderPresent(Renderer);
@@ -104,6 +118,9 @@ void Handle(const SDL_Event& event) {
     // since the window's own close event comes with it.
     case SDL_QUIT: PushKey(KeyEscape); break;
     case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        VisibleSize(SdlWindow, VisibleWidth, VisibleHeight);
+      }
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED) Show();
       break;
     default: break;
@@ -173,7 +190,9 @@ void Scale(SDL_Surface* surface, const SDL_Rect& rect, uint16_t width, uint16_t 
 void PresentSurface(uint16_t width, uint16_t height) {
   SDL_Surface* surface = SDL_GetWindowSurface(SdlWindow);
   if (surface == nullptr) return;
-  const SDL_Rect rect = PictureRect(surface->w, surface->h);
+  // The screen shows the surface's top-left corner when the window is smaller.
+  const SDL_Rect rect =
+      PictureRect(std::min(surface->w, VisibleWidth), std::min(surface->h, VisibleHeight));
   if (width == 0 || height == 0 || rect.w == 0 || rect.h == 0) {
     SDL_FillRect(surface, nullptr, 0);
   } else {
@@ -284,7 +303,7 @@ bool RealDisplay(const char* driver) {
 
 }  // namespace
 
-bool OpenWindow(const char* title, std::string& error) {
+bool OpenWindow(const WindowSettings& settings, std::string& error) {
   Shutdown();  // a window open before shares this module's state; close it first
   // SIGINT and SIGTERM belong to the program's own handlers, which stop the frame
   // loop after its pass; SDL's would turn them into a quit event.
@@ -292,25 +311,39 @@ bool OpenWindow(const char* title, std::string& error) {
   // The window surface serves only where drawing is on the processor anyway;
   // backing it with a texture would add a processor-drawn copy.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot open a display: ") + SDL_GetError();
+  // SDL's own wording names its internals, and with nowhere to show a window
+  // its probes print lines of their own; what the user can do is set DISPLAY.
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != 0;
+  };
+  const bool somewhere = set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+  if (set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");  // no Wayland probe to fail aloud
+  }
+  const char* driver =
+      somewhere && SDL_Init(SDL_INIT_VIDEO) == 0 ? SDL_GetCurrentVideoDriver() : nullptr;
+  if (driver == nullptr || !RealDisplay(driver)) {
+    error = set("DISPLAY") ? std::string("cannot open the display ") + std::getenv("DISPLAY") +
+                                 ": check DISPLAY"
+                           : "no display to open a window on: set DISPLAY (for example DISPLAY=:0)";
     SDL_Quit();
     return false;
   }
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver != nullptr && !RealDisplay(driver)) {
-    error = std::string("cannot open a display: SDL found none, only its ") + driver + " driver";
-    SDL_Quit();
-    return false;
-  }
-  SdlWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DefaultWidth,
-                               DefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SdlWindow = SDL_CreateWindow(settings.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               settings.width, settings.height, flags);
   // No vertical sync: the adapter's retrace clock sets the pace, not the monitor.
   if (SdlWindow == nullptr || !ChooseOutput()) {
-    error = std::string("cannot open a display: ") + SDL_GetError();
+    error = std::string("cannot open a window: ") + SDL_GetError();
     DestroyWindow();
     return false;
   }
+  ShotName = settings.shotName;
+  SetIcon(SdlWindow);
+  ShowPointer(settings.fullScreen);
+  VisibleSize(SdlWindow, VisibleWidth, VisibleHeight);
   SDL_StartTextInput();
   Install({WindowPump, WindowWaitForEvent, WindowPresent, DestroyWindow});
   adapter::PowerOn(adapter::Clock::Real);

@@ -3,15 +3,18 @@
 # where missing, through apt-get (and sudo when not root).
 # Usage: tools/install-deps.sh run|build|test [extra-package ...]
 #   run    building and running the demo: compiler, CMake, SDL2
-#   build  the same and libpng, for the capture tool and the gallery
-#   test   the same and GoogleTest, Xvfb and the X tools of the window test,
+#   build  the same and libpng and giflib, for the capture tool (PNG and GIF)
+#          and the gallery
+#   test   the same and GoogleTest, Xvfb, a window manager and the X tools of
+#          the window test, pkg-config for the package test,
 #          clang with the sanitizer and fuzzer runtime of its own version, and
 #          clang-format 14, whose layout the tree follows
 set -euo pipefail
 
 run=(cmake make g++ libsdl2-dev)
-build=("${run[@]}" libpng-dev)
-test=("${build[@]}" libgtest-dev xvfb xdotool x11-apps imagemagick libx11-dev clang)
+build=("${run[@]}" libpng-dev libgif-dev)
+test=("${build[@]}" libgtest-dev xvfb xdotool x11-apps imagemagick libx11-dev openbox pkg-config
+      clang)
 
 case ${1:-} in
   run) packages=("${run[@]}") ;;

@@ -75,11 +75,12 @@ void WebClose() {
 
 namespace frontend {
 
-bool OpenWindow(const char* title, std::string&) {
+// The page sizes the canvas itself; of the settings only the title applies.
+bool OpenWindow(const WindowSettings& settings, std::string&) {
   Shutdown();
   std::string codes;
   for (const keytable::Key& key : keytable::All()) codes.append(key.code).append(" ");
-  tube_open(title, codes.c_str());
+  tube_open(settings.title, codes.c_str());
   Install({WebPump, WebWaitForEvent, WebPresent, WebClose});
   adapter::PowerOn(adapter::Clock::Real);
   return true;
