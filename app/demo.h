@@ -7,6 +7,7 @@
 
 #include "graphics/image.h"
 #include "graphics/types.h"
+#include "platform/runner.h"
 
 extern uint8_t ClearEachFrame;
 extern uint8_t ShowBackground;
@@ -32,6 +33,9 @@ struct DemoHooks {
   bool (*PassEnded)(void* context, uint32_t pass);
   void* Context;
 };
+
+// The demo for RunInWindow and RunCaptured: each pass is one frame.
+extern const run::Program DemoProgram;
 
 // Start-up, the frame loop until Escape (or a hook, or a stop signal), shutdown.
 // Returns the exit code: 0, or 128 + the stop signal.

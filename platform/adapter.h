@@ -9,8 +9,10 @@
 namespace adapter {
 
 enum class Clock {
-  Real,     // 70 retraces a second of wall time; a poll outside one sleeps
-  Virtual,  // a poll outside a retrace jumps straight to the next one
+  // Between retraces a status read finds the bit clear; a second clear read in
+  // a row, with no other port access between, waits for the next retrace.
+  Real,     // 70 retraces a second of wall time; that wait sleeps
+  Virtual,  // each read takes 10 us; that wait jumps straight to the retrace
 };
 
 // Resets every unit to its power-on state: text mode 3, default DAC, memory clear.
@@ -25,6 +27,10 @@ bool InTextMode();
 // 0x00RRGGBB, rows stride pixels apart in out, each 6-bit DAC value v shown as
 // (v << 2) | (v >> 4).
 void RenderPicture(uint32_t* out, size_t stride);
+// The same picture as pixel values (the bytes of a 256-colour mode, 0 to 15 in a
+// 16-colour mode) into out, and into rgb the 256 colours they show as, red, green
+// and blue of 8 bits each: pixel p of RenderPicture is entry out[p] of rgb.
+void RenderIndexed(uint8_t* out, size_t stride, uint8_t* rgb);
 
 // The DAC as it holds its entries: 256 x red, green, blue, six bits each.
 const uint8_t* DacEntries();

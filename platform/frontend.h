@@ -26,8 +26,17 @@ void Shutdown();
 // PushKey. Powers the adapter on.
 void OpenHeadless();
 
+struct WindowSettings {
+  const char* title = "Tube";
+  int width = 960;  // the window's size, also when it leaves full screen
+  int height = 720;
+  bool fullScreen = false;
+  // F12 saves the screen as NAME-NNN.png (and a 4:3 copy) in the current directory.
+  const char* shotName = "tube";
+};
+
 // The SDL2 window (window target only). Powers the adapter on with the real
 // clock. On failure returns false and sets error to one line saying why.
-bool OpenWindow(const char* title, std::string& error);
+bool OpenWindow(const WindowSettings& settings, std::string& error);
 
 }  // namespace frontend

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -16,16 +17,22 @@
 
 #include "platform/adapter.h"
 #include "platform/frontend.h"
+#include "platform/key_table.h"
 #include "platform/keyboard.h"
+#include "platform/window_desktop.h"
+#include "platform/window_screenshot.h"
 
 namespace frontend {
 namespace {
 
-constexpr int DefaultWidth = 960;
-constexpr int DefaultHeight = 720;
 constexpr uint32_t EventWaitMs = 100;
 
 SDL_Window* SdlWindow = nullptr;
+const char* ShotName = "tube";
+// The size the window really has on the screen, which differs from the one SDL
+// asked for when no window manager carried a full-screen request out.
+int VisibleWidth = 0;
+int VisibleHeight = 0;
 SDL_Renderer* Renderer = nullptr;
 SDL_Texture* Texture = nullptr;
 uint16_t TextureWidth = 0;
@@ -39,61 +46,11 @@ bool RunsFitEight = false;
 // it must not deliver the same character a second time.
 char KeypadText = 0;
 
-// Character codes of the keypad, whatever Num Lock says.
-char KeypadCharacter(SDL_Scancode scancode) {
-  switch (scancode) {
-    case SDL_SCANCODE_KP_0: return '0';
-    case SDL_SCANCODE_KP_1: return '1';
-    case SDL_SCANCODE_KP_2: return '2';
-    case SDL_SCANCODE_KP_3: return '3';
-    case SDL_SCANCODE_KP_4: return '4';
-    case SDL_SCANCODE_KP_5: return '5';
-    case SDL_SCANCODE_KP_6: return '6';
-    case SDL_SCANCODE_KP_7: return '7';
-    case SDL_SCANCODE_KP_8: return '8';
-    case SDL_SCANCODE_KP_9: return '9';
-    case SDL_SCANCODE_KP_PERIOD: return '.';
-    case SDL_SCANCODE_KP_DIVIDE: return '/';
-    case SDL_SCANCODE_KP_MULTIPLY: return '*';
-    case SDL_SCANCODE_KP_MINUS: return '-';
-    case SDL_SCANCODE_KP_PLUS: return '+';
-    default: return 0;
-  }
-}
-
-// Keys whose character is a control code; SDL sends no text event for them.
-uint8_t ControlCode(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_TAB: return KeyTab;
-    case SDLK_ESCAPE: return KeyEscape;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return KeyEnter;
-    case SDLK_BACKSPACE: return 8;
-    default: return 0;
-  }
-}
-
-// BIOS scan codes of the keys that have no character.
-uint8_t ScanCode(SDL_Keycode key) {
-  if (key >= SDLK_F1 && key <= SDLK_F10) return static_cast<uint8_t>(ScanF1 + (key - SDLK_F1));
-  switch (key) {
-    case SDLK_UP: return ScanUp;
-    case SDLK_DOWN: return ScanDown;
-    case SDLK_LEFT: return ScanLeft;
-    case SDLK_RIGHT: return ScanRight;
-    case SDLK_HOME: return 71;
-    case SDLK_END: return 79;
-    case SDLK_PAGEUP: return 73;
-    case SDLK_PAGEDOWN: return 81;
-    case SDLK_INSERT: return 82;
-    case SDLK_DELETE: return 83;
-    default: return 0;
-  }
-}
-
 void ToggleFullScreen() {
   bool full = (SDL_GetWindowFlags(SdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(SdlWindow, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  ShowPointer(full);
+  VisibleSize(SdlWindow, VisibleWidth, VisibleHeight);
 }
 
 void KeyDown(const SDL_KeyboardEvent& event) {
@@ -103,13 +60,14 @@ void KeyDown(const SDL_KeyboardEvent& event) {
     if (!event.repeat) ToggleFullScreen();
     return;
   }
-  if (char c = KeypadCharacter(event.keysym.scancode)) {
-    PushKey(static_cast<uint8_t>(c));
-    KeypadText = c;
-  } else if (uint8_t code = ControlCode(key)) {
-    PushKey(code);
-  } else if (uint8_t scan = ScanCode(key)) {
-    PushExtendedKey(scan);
+  // The window's own key: the program never sees it.
+  if (key == SDLK_F12) {
+    if (!event.repeat) SaveScreenshot(ShotName);
+    return;
+  }
+  if (const keytable::Key* known = keytable::ByUsage(event.keysym.scancode)) {
+    keytable::Push(*known);
+    if (known->character >= ' ') KeypadText = static_cast<char>(known->character);
   }
 }
 
@@ -150,7 +108,7 @@ void Show() {
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(Renderer, &w, &h);
-    SDL_Rect rect = PictureRect(w, h);
+    SDL_Rect rect = PictureRect(std::min(w, VisibleWidth), std::min(h, VisibleHeight));
     SDL_RenderCopy(Renderer, Texture, nullptr, &rect);
   }
   SDL_RenderPresent(Renderer);
@@ -164,6 +122,9 @@ void Handle(const SDL_Event& event) {
     // since the window's own close event comes with it.
     case SDL_QUIT: PushKey(KeyEscape); break;
     case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        VisibleSize(SdlWindow, VisibleWidth, VisibleHeight);
+      }
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED) Show();
       break;
     default: break;
@@ -279,14 +240,16 @@ void Scale(SDL_Surface* surface, const SDL_Rect& rect, uint16_t width, uint16_t 
 // change only with it: a frame then writes the picture's rectangle alone.
 struct Layout {
   void* Pixels;
-  int W, H;
-  uint16_t Width, Height;
+  int W, H;                    // the surface
+  int X, Y, PictureW, PictureH;  // the picture's rectangle in it
+  uint16_t Width, Height;      // the picture's own size
   bool operator==(const Layout&) const = default;
 };
 Layout LaidOut{};
 
 void LayOut(SDL_Surface* surface, const SDL_Rect& rect, uint16_t width, uint16_t height) {
-  const Layout now{surface->pixels, surface->w, surface->h, width, height};
+  const Layout now{surface->pixels, surface->w, surface->h, rect.x, rect.y, rect.w, rect.h,
+                   width, height};
   if (now == LaidOut) return;
   LaidOut = now;
   if (width == 0 || height == 0 || rect.w == 0 || rect.h == 0) {
@@ -309,7 +272,9 @@ void LayOut(SDL_Surface* surface, const SDL_Rect& rect, uint16_t width, uint16_t
 void PresentSurface(uint16_t width, uint16_t height) {
   SDL_Surface* surface = SDL_GetWindowSurface(SdlWindow);
   if (surface == nullptr) return;
-  const SDL_Rect rect = PictureRect(surface->w, surface->h);
+  // The screen shows the surface's top-left corner when the window is smaller.
+  const SDL_Rect rect =
+      PictureRect(std::min(surface->w, VisibleWidth), std::min(surface->h, VisibleHeight));
   if (rect.w == 0 || rect.h == 0) width = height = 0;
   if (SDL_LockSurface(surface) == 0) {
     LayOut(surface, rect, width, height);
@@ -415,7 +380,7 @@ bool RealDisplay(const char* driver) {
 
 }  // namespace
 
-bool OpenWindow(const char* title, std::string& error) {
+bool OpenWindow(const WindowSettings& settings, std::string& error) {
   Shutdown();  // a window open before shares this module's state; close it first
   // SIGINT and SIGTERM belong to the program's own handlers, which stop the frame
   // loop after its pass; SDL's would turn them into a quit event.
@@ -423,25 +388,39 @@ bool OpenWindow(const char* title, std::string& error) {
   // The window surface serves only where drawing is on the processor anyway;
   // backing it with a texture would add a processor-drawn copy.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot open a display: ") + SDL_GetError();
+  // SDL's own wording names its internals, and with nowhere to show a window
+  // its probes print lines of their own; what the user can do is set DISPLAY.
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != 0;
+  };
+  const bool somewhere = set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+  if (set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");  // no Wayland probe to fail aloud
+  }
+  const char* driver =
+      somewhere && SDL_Init(SDL_INIT_VIDEO) == 0 ? SDL_GetCurrentVideoDriver() : nullptr;
+  if (driver == nullptr || !RealDisplay(driver)) {
+    error = set("DISPLAY") ? std::string("cannot open the display ") + std::getenv("DISPLAY") +
+                                 ": check DISPLAY"
+                           : "no display to open a window on: set DISPLAY (for example DISPLAY=:0)";
     SDL_Quit();
     return false;
   }
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver != nullptr && !RealDisplay(driver)) {
-    error = std::string("cannot open a display: SDL found none, only its ") + driver + " driver";
-    SDL_Quit();
-    return false;
-  }
-  SdlWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DefaultWidth,
-                               DefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SdlWindow = SDL_CreateWindow(settings.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               settings.width, settings.height, flags);
   // No vertical sync: the adapter's retrace clock sets the pace, not the monitor.
   if (SdlWindow == nullptr || !ChooseOutput()) {
-    error = std::string("cannot open a display: ") + SDL_GetError();
+    error = std::string("cannot open a window: ") + SDL_GetError();
     DestroyWindow();
     return false;
   }
+  ShotName = settings.shotName;
+  SetIcon(SdlWindow);
+  ShowPointer(settings.fullScreen);
+  VisibleSize(SdlWindow, VisibleWidth, VisibleHeight);
   SDL_StartTextInput();
   Install({WindowPump, WindowWaitForEvent, WindowPresent, DestroyWindow});
   adapter::PowerOn(adapter::Clock::Real);

@@ -1,6 +1,7 @@
 // The capture tool run as a program: what its raw and PNG files hold, its key
 // scripts and their timing, its errors, and that its output is reproducible.
-// Also the tube program's own command line.
+// Also the command lines of the three programs, and the warnings about data
+// files that are missing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -54,7 +55,11 @@ class Capture : public ::testing::Test {
 
   // Runs a program of the build with args; the shell keeps its exit code.
   Result Run(const std::string& program, const std::vector<std::string>& args) const {
-    std::string command = Quote(std::string(TUBE_BIN_DIR) + "/" + program);
+    // Without a display, so that the window programs take their no-display path.
+    // A program named by a path is run from there, any other from the build.
+    const std::string path =
+        program.find('/') != std::string::npos ? program : std::string(TUBE_BIN_DIR) + "/" + program;
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + Quote(path);
     for (const std::string& arg : args) command.append(" ").append(Quote(arg));
     command.append(" >").append(Quote(File("stdout").string()));
     command.append(" 2>").append(Quote(File("stderr").string()));
@@ -164,6 +169,11 @@ TEST_F(Capture, MalformedScriptsAndBadOptionsExit2AndWriteNothing) {
       {{"--keys", "{F11}"}, "{F11}"},
       {{"--keys", "{esc}"}, "{esc}"},
       {{"--keys", "a\tb"}, "9"},
+      // The message quotes the script as one printable line, cut when long.
+      {{"--keys", "{Ta\nb"}, "unclosed key script token {Ta\\x0Ab\n"},
+      // Built by appending: g++ 12 warns falsely about "{" + std::string.
+      {{"--keys", std::string("{").append(100, 'x').append("}")},
+       std::string("{").append(40, 'x').append("...}\n")},
       {{"--frames", "0"}, "0"},
       {{"--frames", "ten"}, "ten"},
       {{"--frames", "-3"}, "-3"},
@@ -215,6 +225,238 @@ TEST_F(Capture, TubeProgramCommandLine) {
   EXPECT_EQ(bad.code, 2);
   EXPECT_EQ(bad.err.rfind("tube: unknown option --fast\n", 0), 0u) << bad.err;
   EXPECT_NE(bad.err.find("--help"), std::string::npos);
+}
+
+// One row of a program's command-line table: @ in an argument stands for the
+// test's own folder.
+struct CommandCase {
+  std::vector<std::string> args;
+  int code;
+  bool onStdout;      // the line to check is the first of stdout, else of stderr
+  std::string first;  // what that line starts with
+};
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+class Commands : public Capture {
+ protected:
+  void Check(const std::string& program, const std::vector<CommandCase>& cases) {
+    for (const CommandCase& c : cases) {
+      std::vector<std::string> args;
+      std::string trace = program;
+      for (std::string arg : c.args) {
+        for (size_t at = arg.find('@'); at != std::string::npos; at = arg.find('@'))
+          arg.replace(at, 1, dir.string());
+        trace += " " + arg;
+        args.push_back(arg);
+      }
+      SCOPED_TRACE(trace);
+      Result r = Run(program, args);
+      EXPECT_EQ(r.code, c.code) << r.out << r.err;
+      const std::string line = FirstLine(c.onStdout ? r.out : r.err);
+      EXPECT_EQ(line.rfind(c.first, 0), 0u) << "first line: " << line;
+      if (c.code == 2) {
+        EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
+      }
+    }
+  }
+};
+
+TEST_F(Commands, TubeCapture) {
+  Check("tube-capture",
+        {
+            {{"--help"}, 0, true, "usage: tube-capture [OPTION]..."},
+            {{"-h"}, 0, true, "usage: tube-capture [OPTION]..."},
+            {{"--version"}, 0, true, "tube-capture "},
+            {{}, 2, false, "tube-capture: nothing to write: give --png FILE, --raw FILE or --gif"},
+            {{"--frames", "5"}, 2, false, "tube-capture: nothing to write"},
+            {{"--raw"}, 2, false, "tube-capture: --raw needs a value (FILE)"},
+            {{"--frames=0", "--raw=@/a.raw"}, 2, false, "tube-capture: bad number of frames 0"},
+            {{"--frames=", "--raw=@/a.raw"}, 2, false, "tube-capture: --frames needs a value (N)"},
+            {{"--raw="}, 2, false, "tube-capture: --raw needs a value (FILE)"},
+            {{"--keys=", "--raw=@/a.raw"}, 0, false, ""},
+            {{"--fps", "9"}, 2, false, "tube-capture: unknown option --fps"},
+            {{"--raw=@/a.raw", "frame"}, 2, false, "tube-capture: unexpected argument frame"},
+            {{"--data", "@/none", "--raw", "@/a.raw"}, 2, false,
+             "tube-capture: --data " + dir.string() + "/none: no such directory"},
+            {{"--data", "@/a.raw", "--raw", "@/b.raw"}, 2, false, "tube-capture: --data"},
+            {{"--keys={Nope}", "--raw=@/a.raw"}, 2, false,
+             "tube-capture: unknown key script token {Nope}"},
+            // Both forms of a value, and a value that begins with - or holds =.
+            {{"--keys=-+-", "--frames=2", "--raw=@/a.raw"}, 0, false, ""},
+            {{"--keys", "-=", "--frames", "2", "--png", "@/a.png"}, 0, false, ""},
+            // A write error names the file and the reason, and what was written.
+            {{"--raw", "@/no/a.raw"}, 1, false,
+             "tube-capture: cannot write " + dir.string() +
+                 "/no/a.raw: No such file or directory (nothing was written)"},
+            {{"--raw", "@/no/a.raw", "--png", "@/ok.png"}, 1, false,
+             "tube-capture: cannot write " + dir.string() +
+                 "/no/a.raw: No such file or directory (written: " + dir.string() + "/ok.png)"},
+        });
+  EXPECT_TRUE(fs::exists(File("ok.png")));
+  EXPECT_FALSE(fs::exists(File("b.raw")));
+}
+
+TEST_F(Commands, Tube) {
+  if (!fs::exists(fs::path(TUBE_BIN_DIR) / "tube")) GTEST_SKIP() << "no window build";
+  const std::string noDisplay = "tube: no display to open a window on: set DISPLAY";
+  Check("tube", {
+                    {{"--help"}, 0, true, "usage: tube [OPTION]..."},
+                    {{"-h"}, 0, true, "usage: tube [OPTION]..."},
+                    {{"--version"}, 0, true, "tube "},
+                    {{"--fast"}, 2, false, "tube: unknown option --fast"},
+                    {{"--scale"}, 2, false, "tube: --scale needs a value (N)"},
+                    {{"--scale", "0"}, 2, false, "tube: bad --scale 0"},
+                    {{"--scale=17"}, 2, false, "tube: bad --scale 17"},
+                    {{"--scale=2x"}, 2, false, "tube: bad --scale 2x"},
+                    {{"--scale="}, 2, false, "tube: --scale needs a value (N)"},
+                    {{"--size", "640"}, 2, false, "tube: bad --size 640"},
+                    {{"--size=640x0"}, 2, false, "tube: bad --size 640x0"},
+                    {{"--size=x480"}, 2, false, "tube: bad --size x480"},
+                    {{"--size=640x480", "--scale", "2"}, 2, false,
+                     "tube: --scale and --size both give the window's size"},
+                    {{"--fullscreen=yes"}, 2, false, "tube: --fullscreen takes no value"},
+                    {{"demo"}, 2, false, "tube: unexpected argument demo"},
+                    // Good command lines get as far as the display, and there is none.
+                    {{}, 1, false, noDisplay},
+                    {{"--scale=2"}, 1, false, noDisplay},
+                    {{"--fullscreen", "--size", "800x600"}, 1, false, noDisplay},
+                });
+  // The no-display line says what to do without a screen.
+  EXPECT_NE(Run("tube", {}).err.find("or use tube-capture to make frames without a screen"),
+            std::string::npos);
+  // A copy of the program without its data files warns about each before it
+  // looks for the display.
+  fs::copy_file(fs::path(TUBE_BIN_DIR) / "tube", File("tube"));
+  Result alone = Run(File("tube").string(), {});
+  EXPECT_EQ(alone.code, 1);
+  const std::string d = dir.string();
+  EXPECT_EQ(alone.err.substr(0, alone.err.rfind("tube: no display")),
+            "tube: no picture: " + d + "/Duzevuv.pcx not found, running without it\n" +
+                "tube: no font: " + d + "/sansf16b.fnt not found, running without it\n");
+}
+
+TEST_F(Commands, VgaGallery) {
+  Check("vga-gallery",
+        {
+            {{"--help"}, 0, true, "usage: vga-gallery [OPTION]..."},
+            {{"-h"}, 0, true, "usage: vga-gallery [OPTION]..."},
+            {{"--version"}, 0, true, "vga-gallery "},
+            {{"--bogus"}, 2, false, "vga-gallery: unknown option --bogus"},
+            {{"--capture"}, 2, false, "vga-gallery: --capture needs a value (DIR)"},
+            {{"cards"}, 2, false, "vga-gallery: unexpected argument cards"},
+            {{"--capture", "@/no/cards"}, 1, false,
+             "vga-gallery: cannot make " + dir.string() + "/no/cards: its parent folder " +
+                 dir.string() + "/no does not exist"},
+            {{"--capture=@/cards"}, 0, true,
+             "vga-gallery: rows 14 to 18 have no driver and are left out"},
+        });
+  EXPECT_FALSE(fs::exists(File("no")));
+  int cards = 0;
+  for (const auto& entry : fs::directory_iterator(File("cards"))) cards += entry.is_regular_file();
+  EXPECT_EQ(cards, 13);
+  // The rows are named once, and nothing else is said.
+  Result again = Run("vga-gallery", {"--capture", File("cards").string()});
+  EXPECT_EQ(again.out, "vga-gallery: rows 14 to 18 have no driver and are left out\n");
+  EXPECT_EQ(again.err, "");
+}
+
+// A data folder with the files named in present (copied from the build) and
+// the others absent, empty or replaced by a folder.
+TEST_F(Commands, MissingDataWarnsOnceAndRunsAsWithAnEmptyFile) {
+  const fs::path bin = TUBE_BIN_DIR;
+  auto folder = [&](const std::string& name, bool picture, bool font, bool emptyInstead) {
+    const fs::path d = File(name);
+    fs::create_directories(d);
+    for (auto [wanted, file] : {std::pair{picture, "Duzevuv.pcx"}, {font, "sansf16b.fnt"}}) {
+      if (wanted) {
+        fs::copy_file(bin / file, d / file);
+      } else if (emptyInstead) {
+        std::ofstream(d / file).close();
+      }
+    }
+    return d.string();
+  };
+  const std::string none = folder("none", false, false, false);
+  const std::string empty = folder("empty", false, false, true);
+  const std::string noPicture = folder("nopicture", false, true, false);
+  const std::string emptyPicture = folder("emptypicture", false, true, true);
+  const std::string noFont = folder("nofont", true, false, false);
+  const std::string emptyFont = folder("emptyfont", true, false, true);
+  const std::string folderFont = folder("folderfont", true, false, false);
+  fs::create_directory(fs::path(folderFont) / "sansf16b.fnt");
+
+  struct Case {
+    std::string missing, empty;  // folders that differ in the missing file only
+    std::string warnings;
+  } const cases[] = {
+      {noPicture, emptyPicture,
+       "tube-capture: no picture: " + noPicture + "/Duzevuv.pcx not found, running without it\n"},
+      {noFont, emptyFont,
+       "tube-capture: no font: " + noFont + "/sansf16b.fnt not found, running without it\n"},
+      {folderFont, emptyFont,
+       "tube-capture: no font: " + folderFont +
+           "/sansf16b.fnt is a directory, running without it\n"},
+      {none, empty,
+       "tube-capture: no picture: " + none + "/Duzevuv.pcx not found, running without it\n" +
+           "tube-capture: no font: " + none + "/sansf16b.fnt not found, running without it\n"},
+  };
+  // The help text on, so that the font shows; the picture shows on its own.
+  const std::vector<std::string> args = {"--keys", "{F1}", "--frames", "3"};
+  const std::vector<uint8_t> full = Raw(args, "full.raw");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.missing);
+    std::vector<std::string> missing = args, empty = args;
+    missing.insert(missing.end(), {"--data", c.missing, "--raw", File("missing.raw").string()});
+    Result r = Run("tube-capture", missing);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, c.warnings);
+    empty.insert(empty.end(), {"--data", c.empty});
+    Result quiet = Run("tube-capture", {"--data", c.empty, "--raw", File("quiet.raw").string()});
+    EXPECT_EQ(quiet.err, "") << "an empty file is read, not missing";
+    const std::vector<uint8_t> withEmpty = Raw(empty, "empty.raw");
+    EXPECT_EQ(ReadBytes(File("missing.raw")), withEmpty);
+    EXPECT_NE(withEmpty, full);
+  }
+}
+
+// FNV-1a over the raw capture: the screen's 64000 bytes and the DAC.
+uint64_t Digest(const std::vector<uint8_t>& bytes) {
+  uint64_t hash = 14695981039346656037u;
+  for (uint8_t byte : bytes) hash = (hash ^ byte) * 1099511628211u;
+  return hash;
+}
+
+TEST_F(Capture, PinnedFramesOfKeyScripts) {
+  // The frames of these scripts were checked by eye when they were pinned; a
+  // change to any pixel or DAC value of them must be made on purpose, with the
+  // new digest.
+  struct Case {
+    const char* keys;
+    const char* frames;
+    uint64_t digest;
+  };
+  const std::string fewest(45, '-'), most(45, '+');
+  const Case cases[] = {
+      {"", "30", 0x21cad47c8a818696u},  // flat cells
+      {"1", "30", 0x9a206f6041002efdu},  // dots
+      {"11", "30", 0x6e0cf282a825043du},  // cells and dots
+      {"111", "30", 0xec0abd99a961e2bu},  // shaded cells
+      {"{Tab}", "30", 0xffbe5f49c91bc79au},  // light at the far end
+      {"p", "30", 0xe2419ddf91392f3cu},  // background off
+      {"c{wait 5}W", "30", 0x8103e70a8d41a4bdu},  // clear off: trails
+      {"{F1}", "10", 0xfd8a0644990b3cf7u},  // help
+      {"8", "3", 0x7387faf5e7b4d64au},  // read-out
+      {fewest.c_str(), "60", 0xc03ffaf978eb050u},  // 3 points per ring
+      {most.c_str(), "60", 0x2da936e25eaae626u},  // 44 points per ring
+      {"mAAA>>>g{wait 10}gg", "40", 0xfb583f57824a2b92u},  // M off, with both waves
+      {"111{Tab}mAA<<t{F1}", "25", 0x7264c4812db7703u},  // shaded, light, waves, help
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("keys '") + c.keys + "' frames " + c.frames);
+    const uint64_t digest = Digest(Raw({"--keys", c.keys, "--frames", c.frames}));
+    EXPECT_EQ(digest, c.digest) << std::hex << "0x" << digest;
+  }
 }
 
 }  // namespace

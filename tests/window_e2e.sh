@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The demo in a real window under Xvfb: real key presses, a screenshot checked for
-# the palette swatch, then the three ways out (Escape, the window manager's close
-# request, SIGTERM) with their exit codes. Usage: window_e2e.sh BIN_DIR
+# the palette swatch, the F12 screenshot, Alt+Enter there and back with no window
+# manager and under openbox, then the three ways out (Escape, the window
+# manager's close request, SIGTERM) with their exit codes. Usage: window_e2e.sh BIN_DIR
 set -u
 
 BIN=${1:?usage: window_e2e.sh BIN_DIR}
-TUBE=$BIN/tube
+TUBE=$(cd "$BIN" && pwd)/tube
 # shellcheck source=tests/xvfb.sh
 . "$(dirname "$0")/xvfb.sh"
 
@@ -19,7 +20,7 @@ fail() {
 }
 
 [ -x "$TUBE" ] || fail "no program at $TUBE"
-for tool in xdotool xwd convert cc; do
+for tool in xdotool xwd convert cc openbox; do
   command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 
@@ -54,9 +55,10 @@ cc -o "$WORK/wm_close" "$WORK/wm_close.c" -lX11 2>"$WORK/cc.log" ||
   fail "cannot build the WM_DELETE_WINDOW sender: $(cat "$WORK/cc.log")"
 
 WIN=
-# Starts the demo and waits for its window, which gets the keyboard focus.
+# Starts the demo in $WORK, where F12 saves, and waits for its window, which
+# gets the keyboard focus.
 start_tube() {
-  "$TUBE" >"$WORK/tube.log" 2>&1 &
+  (cd "$WORK" && exec "$TUBE") >"$WORK/tube.log" 2>&1 &
   TUBE_PID=$!
   # SDL may replace its first window while it picks a renderer: take the last
   # visible one once it has settled.
@@ -119,12 +121,9 @@ help_ink() {
     +repage -fill black +opaque white -format '%[fx:int(100*mean)]' info:
 }
 
-# Captures the window into PNG $1 and checks it: not blank; the swatch where it
-# belongs (entries 128 to 254 black, 255 white, most of 0 to 127 lit); the help
-# text on, so F1 arrived once.
-check_screenshot() {
-  xwd -silent -id "$WIN" >"$WORK/shot.xwd" || fail "xwd could not capture the window"
-  convert "xwd:$WORK/shot.xwd" "$1" || fail "cannot convert the screenshot"
+# Checks picture $1: not blank; the swatch where it belongs (entries 128 to 254
+# black, 255 white, most of 0 to 127 lit); the help text on, so F1 arrived once.
+check_picture() {
   local size colours ink lit=0 i cells
   size=$(convert "$1" -format '%wx%h' info:)
   colours=$(convert "$1" -format %k info:)
@@ -149,6 +148,47 @@ check_screenshot() {
   echo "ok: $size: swatch in place ($lit of entries 0-127 lit), help text on ($ink% ink): $1"
 }
 
+# Captures the window into PNG $1 and checks it. The capture is of the window
+# as the X server has it, so a picture laid out for another size fails.
+check_screenshot() {
+  xwd -silent -id "$WIN" >"$WORK/shot.xwd" || fail "xwd could not capture the window"
+  convert "xwd:$WORK/shot.xwd" "$1" || fail "cannot convert the screenshot"
+  check_picture "$1"
+}
+
+# F12: two new files in the program's directory, named in one line; the first
+# is the 320 x 200 screen, the second its 4:3 copy, and both show the frame.
+check_f12() {
+  local before shot wide
+  before=$(ls "$WORK"/tube-*.png 2>/dev/null | wc -l)
+  xdotool key F12
+  sleep 0.5
+  shot=$WORK/tube-$(printf %03d $((before / 2 + 1))).png
+  wide=${shot%.png}-4x3.png
+  [ -s "$shot" ] || fail "F12 saved no $shot"
+  [ -s "$wide" ] || fail "F12 saved no $wide"
+  grep -q "screenshot saved as $(basename "$shot")" "$WORK/tube.log" ||
+    fail "F12 did not say where it saved"
+  [ "$(convert "$shot" -format '%wx%h' info:)" = 320x200 ] || fail "$shot is not 320 x 200"
+  [ "$(convert "$wide" -format '%wx%h' info:)" = 960x720 ] || fail "$wide is not 960 x 720"
+  # The screen's own pixels, each made a 3 x 3.6 block so that the swatch
+  # reader sees it as the window shows it.
+  convert "$shot" -sample '960x720!' "$WORK/shot-big.png"
+  check_picture "$WORK/shot-big.png"
+  check_picture "$wide"
+}
+
+# Alt+Enter twice: after each the picture fills the window's real size, 4:3,
+# centred, whatever the window manager made of the request.
+check_toggles() {
+  local i
+  for i in 1 2; do
+    xdotool key alt+Return
+    sleep 1
+    check_screenshot "$WORK/toggle-$1-$i.png"
+  done
+}
+
 # Case 1: keys, a screenshot, Escape.
 start_tube
 # Dots, background off (so the swatch shows bare palette entries), clearing off,
@@ -166,6 +206,10 @@ if ! xdotool windowmove --sync "$WIN" 0 0 || ! xdotool windowsize --sync "$WIN" 
 fi
 sleep 0.3
 check_screenshot "$WORK/wide.png"
+check_f12
+# F12 is the window's: the demo never saw it, so the help text is still on.
+check_screenshot "$WORK/after-f12.png"
+check_toggles bare
 
 xdotool key Escape
 expect_exit 0 5 "Escape"
@@ -179,4 +223,23 @@ expect_exit 0 5 "window closed"
 start_tube
 kill -TERM "$TUBE_PID"
 expect_exit 143 5 "SIGTERM"
+
+# Case 4: Alt+Enter under a window manager, which does make the window full screen.
+openbox >"$WORK/openbox.log" 2>&1 &
+OPENBOX_PID=$!
+sleep 1
+kill -0 "$OPENBOX_PID" 2>/dev/null || fail "openbox did not start: $(cat "$WORK/openbox.log")"
+start_tube
+for key in 1 P C plus F1 8; do
+  xdotool key "$key"
+  sleep 0.2
+done
+sleep 0.5
+check_screenshot "$WORK/managed.png"
+check_toggles openbox
+[ "$(convert "$WORK/toggle-openbox-1.png" -format '%wx%h' info:)" = 1280x1024 ] ||
+  fail "under openbox Alt+Enter did not make the window full screen"
+xdotool key Escape
+expect_exit 0 5 "Escape under openbox"
+kill "$OPENBOX_PID" 2>/dev/null
 echo "all cases passed"

@@ -1,6 +1,7 @@
 // vga-gallery: a test card for every row of the mode table, drawn through
 // ScreenOps alone. In a window Space or Right shows the next row, Left the one
 // before, Escape quits; with --capture DIR it writes DIR/row-NN.png per row.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,9 +17,10 @@
 #include "platform/frontend.h"
 #include "platform/hardware.h"
 #include "platform/keyboard.h"
+#include "platform/options.h"
 #include "platform/program.h"
+#include "platform/png_writer.h"
 #include "screen/screen.h"
-#include "tools/png_writer.h"
 
 namespace {
 
@@ -29,6 +31,20 @@ const char* KindName(uint8_t kind) {
     case KindVesa: return "VESA banked";
     default: return "no driver";
   }
+}
+
+// The stored mode number and what it selects, as the README's mode table has
+// them: the planar driver takes numbers above 100 as VBE modes 100h + (n - 100),
+// the VESA driver every number as VBE mode 100h + n.
+std::string ModeName(const ModeEntry& m) {
+  char text[32];
+  if (m.Kind == KindVesa || (m.Kind == KindPlanar && m.Mode > 100)) {
+    const int vbe = 0x100 + m.Mode - (m.Kind == KindPlanar ? 100 : 0);
+    std::snprintf(text, sizeof text, "%02Xh (VBE %03Xh)", m.Mode, vbe);
+  } else {
+    std::snprintf(text, sizeof text, "%02Xh (BIOS)", m.Mode);
+  }
+  return text;
 }
 
 int16_t At(double v) { return static_cast<int16_t>(std::lround(v)); }
@@ -117,7 +133,7 @@ const uint8_t Smiley[2 * 16] = {
 void Images(double x, double y, const Colors& colors, bool planar) {
   Label(x, y, "images");
   Image* picture = MakePicture(colors);
-  ScreenOps.PutImage(At(x), At(y + 18), picture);
+  ScreenOps.PutImage(At(x), At(y + 16), picture);
   FreeImage(picture);
   if (!planar) return;
   // The bitmap, a latch copy of it, and a grab of the picture put back at
@@ -127,8 +143,8 @@ void Images(double x, double y, const Colors& colors, bool planar) {
   int16_t bx = At(x + 40), by = At(y + 20);
   ScreenOps.CopyRect(static_cast<int16_t>(bx & ~7), by, 24, 16,
                      static_cast<int16_t>((bx & ~7) + 32), by, 0, 0);
-  Image* grab = ScreenOps.GetImage(At(x), At(y + 18), 32, 24);
-  ScreenOps.PutImage(At(x + 3), At(y + 46), grab);
+  Image* grab = ScreenOps.GetImage(At(x), At(y + 16), 32, 24);
+  ScreenOps.PutImage(At(x + 3), At(y + 42), grab);
   FreeImage(grab);
 }
 
@@ -178,7 +194,7 @@ void DrawCard(int row, const ModeEntry& m) {
   std::snprintf(title, sizeof title, "Row %d: %d x %d, %d colours", row, m.Width, m.Height,
                 m.Colors);
   Label(W * 0.34, 2, title);
-  std::snprintf(title, sizeof title, "kind %d (%s), mode %02Xh", m.Kind, KindName(m.Kind), m.Mode);
+  std::snprintf(title, sizeof title, "%s, mode %s", KindName(m.Kind), ModeName(m).c_str());
   Label(W * 0.34, 18, title);
   if (wraps) {
     std::snprintf(title, sizeof title, "rows from %u on repeat the top: 64 KB planes", reachable);
@@ -195,32 +211,77 @@ void DrawCard(int row, const ModeEntry& m) {
   DrawColor = colors.Pick(9);
   ScreenOps.OutText(At(W - 60), At(H * 0.5 + 32), "off the edge");
 
-  Images(W * 0.42, H * 0.62, colors, m.Kind == KindPlanar);
-  if (m.Kind != KindPlanar) Runs(W * 0.42 + 80, H * 0.62, W * 0.2, colors);
+  // Below the three text lines, whose third is "off the edge" at the right.
+  const double below = std::max(H * 0.62, H * 0.5 + 32);
+  Images(W * 0.42, below, colors, m.Kind == KindPlanar);
+  if (m.Kind != KindPlanar) Runs(W * 0.42 + 80, below, W * 0.2, colors);
 }
 
-// Sets the row's mode and draws its card; false, with a line on the terminal,
-// for a row whose kind has no driver.
+constexpr const char* Name = "vga-gallery";
+
+// The rows whose kind has no driver, named once: "rows 14 to 18".
+void NoteRowsWithoutDriver() {
+  int first = 0, last = 0;
+  std::string rows;
+  auto flush = [&] {
+    if (first == 0) return;
+    if (!rows.empty()) rows += ", ";
+    rows += first == last ? std::to_string(first)
+                          : std::to_string(first) + " to " + std::to_string(last);
+    first = 0;
+  };
+  for (int row = 1; row <= ModeRows; ++row) {
+    if (ModeRow(row).Kind != KindNoDriver) {
+      flush();
+    } else if (first == 0) {
+      first = last = row;
+    } else {
+      last = row;
+    }
+  }
+  flush();
+  if (!rows.empty()) std::printf("%s: rows %s have no driver and are left out\n", Name, rows.c_str());
+}
+
+// Sets the row's mode and draws its card; false for a row that cannot be set
+// up, which is named on the terminal the first time only.
 bool ShowRow(int row) {
+  static bool named[ModeRows + 1] = {};
   const ModeEntry& m = ModeRow(row);
   if (!InitGraphics(m)) {
-    std::printf("row %d (%d x %d, %d colours): no driver for kind %d, skipped\n", row, m.Width,
-                m.Height, m.Colors, m.Kind);
+    if (m.Kind != KindNoDriver && !named[row]) {
+      std::fprintf(stderr, "%s: row %d (%d x %d, %d colours) cannot be set up, left out\n", Name,
+                   row, m.Width, m.Height, m.Colors);
+    }
+    named[row] = true;
     return false;
   }
   DrawCard(row, m);
   return true;
 }
 
+// DIR itself is made when missing, but not the folders above it: a mistyped
+// path fails here instead of growing a tree somewhere unexpected.
 int Capture(const std::string& dir) {
+  namespace fs = std::filesystem;
   std::error_code error;
-  std::filesystem::create_directories(dir, error);
-  if (error) {
-    std::fprintf(stderr, "vga-gallery: cannot make %s: %s\n", dir.c_str(), error.message().c_str());
-    return 1;
+  const fs::path path(dir);
+  const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  if (!fs::is_directory(path, error)) {
+    if (!fs::is_directory(parent, error)) {
+      std::fprintf(stderr, "%s: cannot make %s: its parent folder %s does not exist\n", Name,
+                   dir.c_str(), parent.string().c_str());
+      return 1;
+    }
+    if (!fs::create_directory(path, error) || error) {
+      std::fprintf(stderr, "%s: cannot make %s: %s\n", Name, dir.c_str(),
+                   error ? error.message().c_str() : "it exists and is not a folder");
+      return 1;
+    }
   }
+  NoteRowsWithoutDriver();
   frontend::OpenHeadless();
-  int failures = 0;
+  int code = 0;
   for (int row = 1; row <= ModeRows; ++row) {
     if (!ShowRow(row)) continue;
     uint32_t w = adapter::PictureWidth(), h = adapter::PictureHeight();
@@ -228,17 +289,20 @@ int Capture(const std::string& dir) {
     adapter::RenderPicture(pixels.data(), w);
     char name[16];
     std::snprintf(name, sizeof name, "row-%02d.png", row);
-    std::string error;
-    if (!WritePng(dir + "/" + name, pixels.data(), w, h, error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      ++failures;
+    std::string why;
+    // The cards after a failed one would fail for the same reason.
+    if (!WritePng((path / name).string(), pixels.data(), w, h, why)) {
+      std::fprintf(stderr, "%s: %s\n", Name, why.c_str());
+      code = 1;
+      break;
     }
   }
   CloseGraphics();
   frontend::Shutdown();
-  return failures == 0 ? 0 : 1;
+  return code;
 }
 
+#ifdef TUBE_WINDOW
 // +1 for Space or Right, -1 for Left, 0 for Escape; other keys are ignored.
 int ReadMove() {
   for (;;) {
@@ -253,12 +317,16 @@ int ReadMove() {
 }
 
 int Browse() {
-#ifdef TUBE_WINDOW
   std::string error;
-  if (!frontend::OpenWindow("VGA gallery", error)) {
-    std::fprintf(stderr, "vga-gallery: %s\n", error.c_str());
+  frontend::WindowSettings settings;
+  settings.title = "VGA gallery";
+  settings.shotName = "vga-gallery";
+  if (!frontend::OpenWindow(settings, error)) {
+    std::fprintf(stderr, "%s: %s, or use --capture DIR to write the cards as PNG files\n", Name,
+                 error.c_str());
     return 1;
   }
+  NoteRowsWithoutDriver();
   int row = 1, step = 1;
   for (int tries = 0; tries < ModeRows;) {
     if (!ShowRow(row)) {
@@ -276,23 +344,45 @@ int Browse() {
   CloseGraphics();
   frontend::Shutdown();
   return 0;
-#else
-  std::fprintf(stderr, "vga-gallery: built without a window; use --capture DIR\n");
-  return 1;
-#endif
 }
+#else
+int Browse() {
+  std::fprintf(stderr, "%s: built without a window; use --capture DIR\n", Name);
+  return 1;
+}
+#endif
 
 }  // namespace
 
+constexpr const char* Summary =
+    "A test card for each row of the mode table that has a driver (rows 1 to 13),\n"
+    "drawn through the screen routines alone, in a window.";
+constexpr const char* Keys =
+    "keys:\n"
+    "  Space, Right  the next row\n"
+    "  Left          the row before\n"
+    "  Esc           quit; closing the window does the same\n"
+    "  F12           save a screenshot in the current directory\n";
+
 int main(int argc, char** argv) {
-  SetProgramArgument(argv[0]);
   std::string captureDir;
-  if (argc == 3 && std::strcmp(argv[1], "--capture") == 0) {
-    captureDir = argv[2];
-  } else if (argc != 1) {
-    std::fprintf(stderr, "usage: vga-gallery [--capture DIR]\n");
-    return 2;
+  const options::Option table[] = {
+      {"--capture", "DIR", "no window: write DIR/row-NN.png for every card and end\n"
+                           "(DIR is made if missing, the folders above it are not)",
+       &captureDir},
+  };
+  const std::span<const options::Option> tables[] = {table};
+  std::string error;
+  switch (options::Parse(argc, argv, tables, nullptr, error)) {
+    case options::Parsed::Help: options::PrintHelp(stdout, Name, "", Summary, tables, Keys); return 0;
+    case options::Parsed::Version: options::PrintVersion(stdout, Name); return 0;
+    case options::Parsed::Bad:
+      std::fprintf(stderr, "%s: %s\n", Name, error.c_str());
+      options::PrintTryHelp(stderr, Name);
+      return 2;
+    case options::Parsed::Run: break;
   }
+  SetProgramArgument(argv[0]);
   ShortString fontPath = DirOfPath(ProgramPath());
   fontPath.Append("sansf16b.fnt");
   LoadFont(fontPath.View(), Font);

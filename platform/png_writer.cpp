@@ -1,5 +1,6 @@
-// PNG output through libpng, for the capture tool and the gallery.
-#include "tools/png_writer.h"
+// PNG output through libpng, for the capture tools, the gallery and the
+// window's screenshots.
+#include "platform/png_writer.h"
 
 #include <png.h>
 
