@@ -8,6 +8,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -41,7 +42,7 @@ bool PictureShown = false;  // the texture holds a picture, not text mode's blac
 // The window surface path: the picture at its own size, and its scaling.
 std::vector<uint32_t> Picture;
 std::vector<uint16_t> Runs;  // output columns per source column
-bool RunsFitEight = false;
+uint16_t WidestRun = 0;
 // A keypad key is taken at its key-down, so the text event that Num Lock adds for
 // it must not deliver the same character a second time.
 char KeypadText = 0;
@@ -199,10 +200,11 @@ void CopyRow(uint8_t* out, const uint8_t* in, size_t bytes, bool stream) {
 // Nearest scaling of Picture (width x height) into rect of the surface: each
 // output row or column takes the source pixel under its centre. A source row is
 // scaled once, into the first output row that shows it, and copied to the rows
-// that repeat it. A source pixel goes out as eight copies, the next pixel
-// starting its run of output columns after it, so a row is two wide stores per
-// source pixel; the last few columns, where eight would pass the row's end, and
-// runs longer than eight take one store a pixel.
+// that repeat it. A source pixel goes out as four or eight copies, as many as
+// the widest run needs, the next pixel starting its run of output columns
+// after it, so a row is one or two wide stores per source pixel; the last few
+// columns, where the copies would pass the row's end, and runs longer than
+// eight take one store a pixel.
 void Scale(SDL_Surface* surface, const SDL_Rect& rect, uint16_t width, uint16_t height) {
   uint8_t* out = static_cast<uint8_t*>(surface->pixels) + rect.y * surface->pitch + rect.x * 4;
   const size_t rowBytes = static_cast<size_t>(rect.w) * 4;
@@ -219,13 +221,17 @@ void Scale(SDL_Surface* surface, const SDL_Rect& rect, uint16_t width, uint16_t 
     uint32_t* o = reinterpret_cast<uint32_t*>(out);
     uint32_t* const end = o + rect.w;
     uint16_t x = 0;
-    if (RunsFitEight) {
-      for (; x < width && end - o >= 8; ++x) {
-        const uint64_t two = in[x] * uint64_t{0x100000001};
-        const uint64_t eight[4] = {two, two, two, two};
-        std::memcpy(o, eight, sizeof eight);
+    auto wide = [&](auto copies) {
+      for (; x < width && end - o >= static_cast<ptrdiff_t>(copies.size()); ++x) {
+        copies.fill(in[x]);
+        std::memcpy(o, copies.data(), sizeof copies);
         o += Runs[x];
       }
+    };
+    if (WidestRun <= 4) {
+      wide(std::array<uint32_t, 4>{});
+    } else if (WidestRun <= 8) {
+      wide(std::array<uint32_t, 8>{});
     }
     for (; x < width; ++x) o = std::fill_n(o, Runs[x], in[x]);
     scaled = out;
@@ -266,7 +272,7 @@ void LayOut(SDL_Surface* surface, const SDL_Rect& rect, uint16_t width, uint16_t
   // Output column x shows source column (2x + 1) * width / (2 * rect.w).
   Runs.assign(width, 0);
   for (int32_t x = 0; x < rect.w; ++x) ++Runs[(2 * x + 1) * width / (2 * rect.w)];
-  RunsFitEight = *std::max_element(Runs.begin(), Runs.end()) <= 8;
+  WidestRun = *std::max_element(Runs.begin(), Runs.end());
 }
 
 void PresentSurface(uint16_t width, uint16_t height) {
@@ -364,7 +370,7 @@ void DestroyWindow() {
   KeypadText = 0;
   Picture = {};
   Runs = {};
-  RunsFitEight = false;
+  WidestRun = 0;
   LaidOut = {};
   SDL_Quit();
 }
