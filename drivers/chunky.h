@@ -250,10 +250,11 @@ void PutImage(int16_t x, int16_t y, Image* image) {
       });
 }
 
-// Byte by byte in address order, so rows back to back run as one row.
+// Byte by byte in address order, so rows back to back run as one row. Only
+// kind-2 images are added, as only they are put.
 template <Target& T>
 void AddImage(int16_t x, int16_t y, uint8_t mask, const Image* image) {
-  if (image == nullptr) return;
+  if (image == nullptr || image->Kind != ImageChunky) return;
   ForImageRows<T>(
       x, y, *image, [mask](uint8_t* d, const uint8_t* s, uint32_t n) { AddRow(d, s, n, mask); },
       [](const uint8_t*, const uint8_t*, uint32_t) { return true; });

@@ -47,24 +47,27 @@ void PutPlanarImage(int16_t x, int16_t y, Image& m) {
     m.BitOffset = s;
   }
 
+  // Row byte i holds columns x - s + 8i to x - s + 8i + 7. Unclipped, a row
+  // draws from bit s of its first byte to the bit before s of its last, the
+  // 8 * (BytesPerRow - 1) columns from x; the viewport cuts that at a column,
+  // whatever bit of a byte it falls on.
   uint8_t left = LeftMask[s];
   uint8_t right = static_cast<uint8_t>(~left);
-  int32_t c = m.BytesPerRow;
+  int32_t first = 0, last = m.BytesPerRow - 1;
   int32_t rows = m.Height;
-  uint32_t source = 0;
-  auto target = static_cast<uint16_t>(RowOffset(y) + (x >> 3));
   if (x < v.X1) {
     int32_t t = v.X1 - x + s;
     left = LeftMask[t & 7];
-    source += static_cast<uint32_t>(t >> 3);
-    target = static_cast<uint16_t>(target + (t >> 3));
-    c -= t >> 3;
+    first = t >> 3;
   }
-  if (x + m.Width > v.X2) {
-    int32_t t = x + m.Width - v.X2 + (7 - s);
-    right = static_cast<uint8_t>(0xFF << (t & 7));
-    c -= t >> 3;
+  if (x + 8 * (m.BytesPerRow - 1) - 1 > v.X2) {
+    int32_t t = v.X2 - x + s;
+    right = static_cast<uint8_t>(0xFF00 >> ((t & 7) + 1));
+    last = t >> 3;
   }
+  int32_t c = last - first + 1;
+  uint32_t source = static_cast<uint32_t>(first);
+  auto target = static_cast<uint16_t>(RowOffset(y) + (x >> 3) + first);
   if (y < v.Y1) {
     int32_t t = v.Y1 - y;
     rows -= t;

@@ -244,15 +244,24 @@ void SetRunPos(int16_t x, int16_t y) {
   RunPos = static_cast<uint32_t>(static_cast<int32_t>(y) * static_cast<int32_t>(BytesPerRow) + x);
 }
 
+// RunPos is read as a signed position, as the linear driver reads it: a run may
+// start before the page or reach past its end, and only its bytes inside the
+// page are written; reads outside it give 0.
 void WriteRun(uint16_t n) {
-  if (n != 0) {
+  const int64_t start = static_cast<int32_t>(RunPos);
+  const int64_t from = std::max<int64_t>(start, 0), to = std::min<int64_t>(start + n, PageSize);
+  if (from < to) {
     uint8_t color = DrawColor;
-    Span(RunPos, n, [color](uint8_t* p, uint32_t count) { Fill(p, count, color); });
+    Span(static_cast<uint32_t>(from), static_cast<uint32_t>(to - from),
+         [color](uint8_t* p, uint32_t count) { Fill(p, count, color); });
   }
   RunPos += n;
 }
 
-uint8_t ReadNext() { return *At(RunPos++); }
+uint8_t ReadNext() {
+  const int64_t o = static_cast<int32_t>(RunPos++);
+  return o >= 0 && o < PageSize ? *At(static_cast<uint32_t>(o)) : 0;
+}
 
 // Through the BIOS rather than the window function; CurrentBank is left alone.
 void SaveBank() {

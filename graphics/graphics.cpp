@@ -3,6 +3,7 @@
 #include "graphics/graphics.h"
 
 #include <cstring>
+#include <functional>
 
 const ModeEntry ModeTable[ModeRows] = {
     {KindPlanar, 0x0D, 16, 320, 200},    // 1
@@ -42,6 +43,42 @@ namespace {
 // The graphics core's start-up step: the font starts blank.
 [[maybe_unused]] const bool FontClearedAtStart = (ClearFont(), true);
 }  // namespace
+
+namespace {
+
+bool PointsInto(const uint8_t* pointer, const Image& image) {
+  const std::less<const uint8_t*> before;
+  const int blocks = image.Kind == ImagePlanar ? 4 : image.Kind == ImageChunky ? 1 : 0;
+  for (int p = 0; p < blocks; ++p) {
+    const uint8_t* block = image.Data[p];
+    if (block != nullptr && !before(pointer, block) && before(pointer, block + image.PlaneSize)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void Empty(Target& target) {
+  target.Width = target.Height = 0;
+  target.Base = nullptr;
+  for (auto& plane : target.Planes) plane = nullptr;
+  target.Size = 0;
+  target.RunPos = 0;
+  target.Bounds = target.Clip = {0, 0, -1, -1};
+}
+
+}  // namespace
+
+void DetachTargetsFrom(const Image& image) {
+  bool imageTarget = PointsInto(ImageTarget.Base, image);
+  if (ImageTarget.Kind == ImagePlanar) {
+    for (const uint8_t* plane : ImageTarget.Planes) {
+      imageTarget = imageTarget || PointsInto(plane, image);
+    }
+  }
+  if (imageTarget) Empty(ImageTarget);
+  if (PointsInto(TargetBase, image)) Empty(ScreenTarget);
+}
 
 void ClearFont() { std::memset(Font.Glyphs, 0, 255 * 16); }
 

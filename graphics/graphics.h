@@ -171,6 +171,11 @@ Result Nothing(Args...) {
 extern ScreenOpsTable ScreenOps;
 extern ImageOpsTable ImageOps;
 
+// Called by FreeImage: a target whose pixels (TargetBase, or the image target's
+// blocks) lie in the image's blocks is emptied like a 0 x 0 image target, so
+// that the routines drawing into it draw nothing until it is pointed anew
+// (SetImageTarget, InitGraphics).
+void DetachTargetsFrom(const Image& image);
 void ClearFont();
 void ResetStyles();
 

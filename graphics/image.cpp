@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "graphics/graphics.h"
 #include "platform/heap.h"
 
 namespace {
@@ -41,6 +42,7 @@ Image* NewImage(uint16_t width, uint16_t height, uint8_t bits, uint8_t kind) {
 
 void FreeImage(Image* image) {
   if (image == nullptr) return;
+  DetachTargetsFrom(*image);
   if (image->Kind == ImagePlanar) {
     for (auto* plane : image->Data) HeapGive(plane, image->PlaneSize);
   } else if (image->Kind == ImageChunky) {

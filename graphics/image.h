@@ -29,7 +29,8 @@ inline constexpr uint32_t MaxPlaneSize = 65535;
 // heap ends the program (heap overflow).
 Image* NewImage(uint16_t width, uint16_t height, uint8_t bits, uint8_t kind);
 
-// Releases what NewImage made; nullptr is ignored.
+// Releases what NewImage made, first detaching every target that draws into it
+// (DetachTargetsFrom); nullptr is ignored.
 void FreeImage(Image* image);
 
 void SetRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Rect& r);

@@ -10,6 +10,9 @@ uint8_t LightOn;
 namespace {
 constexpr uint8_t DarkValue = 30;
 constexpr uint8_t LightGrey = 64;  // one above the DAC's top: the ramps start just below white
+
+// NaN fails every comparison and goes to 0.
+double ByteRange(double x) { return x >= 0 ? (x <= 255 ? x : 255) : 0; }
 }  // namespace
 
 void BuildPalette(uint8_t first, uint8_t top, uint8_t hue, uint8_t saturation, uint8_t value,
@@ -34,10 +37,11 @@ void BuildPalette(uint8_t first, uint8_t top, uint8_t hue, uint8_t saturation, u
 
 void SetHsvEntry(uint8_t index, double h, double s, double v) {
   // Hue, saturation and value are on a scale of 256, so value 255 gives at most
-  // 63 once scaled to the DAC's 64 steps.
-  h = h * 6;
-  s = s / 256;
-  v = v / 256;
+  // 63 once scaled to the DAC's 64 steps. Held to 0 to 255 first, so that the
+  // sector and the bytes below are defined for any double a caller passes.
+  h = ByteRange(h) * 6;
+  s = ByteRange(s) / 256;
+  v = ByteRange(v) / 256;
   double red = v, green = v, blue = v;
   if (s != 0) {
     h = h / 256;

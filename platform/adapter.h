@@ -9,8 +9,10 @@
 namespace adapter {
 
 enum class Clock {
-  Real,     // 70 retraces a second of wall time; a poll outside one sleeps
-  Virtual,  // a poll outside a retrace jumps straight to the next one
+  // Between retraces a status read finds the bit clear; a second clear read in
+  // a row, with no other port access between, waits for the next retrace.
+  Real,     // 70 retraces a second of wall time; that wait sleeps
+  Virtual,  // each read takes 10 us; that wait jumps straight to the retrace
 };
 
 // Resets every unit to its power-on state: text mode 3, default DAC, memory clear.

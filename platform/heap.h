@@ -8,7 +8,8 @@
 // A block of size bytes, or nullptr for size 0. Never fails: on exhaustion the
 // program ends with HeapOverflow().
 void* HeapTake(uint32_t size);
-// Returns a block taken with HeapTake, with the size it was taken with.
+// Returns a block taken with HeapTake, with the size it was taken with; any
+// other give ends the program with a line naming the fault (a program fault).
 void HeapGive(void* block, uint32_t size);
 
 uint32_t HeapMemAvail();  // total free bytes

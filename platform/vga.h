@@ -92,7 +92,9 @@ void LoadDac(const uint8_t (&rgb)[768]);
 uint8_t DacIn(uint16_t port);
 void DacOut(uint16_t port, uint8_t value);
 
-// Input status 1 and the retrace clock.
+// Input status 1 and the retrace clock. StatusClearRead: the last port access
+// was a status read that found no retrace; any other port access clears it.
+extern bool StatusClearRead;
 void StartClock(adapter::Clock clock);
 uint8_t StatusIn();
 

@@ -6,6 +6,7 @@ namespace hw {
 
 uint8_t InPort(uint16_t port) {
   using namespace vga;
+  if (port != InputStatus) StatusClearRead = false;
   switch (port) {
     case AttributePort:
     case AttributeRead: return AttributeIn(port);
@@ -25,6 +26,7 @@ uint8_t InPort(uint16_t port) {
 
 void OutPort(uint16_t port, uint8_t value) {
   using namespace vga;
+  StatusClearRead = false;
   // The palette is rewritten every frame, three data writes to an index write:
   // the data port is tried first.
   if (port == DacData) return DacOut(port, value);

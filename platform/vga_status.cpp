@@ -1,6 +1,7 @@
 // Input status 1 (3DAh) and the clock behind its retrace bit. Real time gives the
-// 320 x 200 mode's 70.086 retraces a second and sleeps a poll that finds none
-// until the next; virtual time advances per poll and jumps to the next retrace.
+// 320 x 200 mode's 70.086 retraces a second; between retraces the bit reads
+// clear, and a poll that keeps finding it clear sleeps until the next retrace
+// (virtual time, which advances per read, jumps there).
 #include <chrono>
 #include <thread>
 
@@ -47,8 +48,11 @@ uint64_t ElapsedNs() {
 
 }  // namespace
 
+bool StatusClearRead;
+
 void StartClock(adapter::Clock clock) {
   ClockKind = clock;
+  StatusClearRead = false;
   Origin = Steady::now();
   VirtualNs = 0;
   MetUntil = 0;
@@ -61,7 +65,10 @@ uint8_t StatusIn() {
   const bool real = ClockKind == adapter::Clock::Real;
   // A virtual poll sees the status at its end.
   const uint64_t now = real ? ElapsedNs() : (VirtualNs += PollNs);
-  if (now < MetUntil) return InRetrace;
+  if (now < MetUntil) {
+    StatusClearRead = false;
+    return InRetrace;
+  }
 
   // Every retrace up to the one that MetUntil covers has been met, so the one in
   // progress now or the next one is new.
@@ -69,12 +76,21 @@ uint8_t StatusIn() {
   if (now >= RetraceStartNs(frame) + RetraceNs) ++frame;
   const uint64_t start = RetraceStartNs(frame);
   if (now < start) {
+    // Between retraces one read finds the bit clear and returns at once: a read
+    // that only resets the attribute flip-flop never waits. Only a second clear
+    // read with no other port access between is a program polling for the
+    // retrace, and it is held until the retrace begins instead of spinning.
+    if (!StatusClearRead) {
+      StatusClearRead = true;
+      return 0;
+    }
     if (real) {
       std::this_thread::sleep_until(Origin + std::chrono::nanoseconds(start));
     } else {
       VirtualNs = start + PollNs;  // the poll is held until the retrace begins
     }
   }
+  StatusClearRead = false;
   ++Retraces;
   if (Hook) Hook();
   // Sleeping overshoots and the hook takes its time, so a real retrace lasts

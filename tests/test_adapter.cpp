@@ -587,19 +587,72 @@ TEST_F(Adapter, ChunkyPictureHonoursTheStride) {
   EXPECT_EQ(out[0], 0xDEADu) << "text mode has no picture";
 }
 
-TEST_F(Adapter, VirtualRetraceServesSixPollsAndMovesOnForTheNextFrame) {
+bool InRetrace() { return (hw::InPort(hw::InputStatus) & hw::RetraceBit) != 0; }
+
+// The wait that programs write themselves: out of the retrace in progress, then
+// into the next one. It counts the reads that found the bit clear, or gives -1
+// when the bit stays set into another retrace.
+int TwoLoopWait() {
+  const uint64_t before = adapter::RetraceCount();
+  while (InRetrace()) {
+    if (adapter::RetraceCount() != before) return -1;
+  }
+  int clear = 1;
+  while (!InRetrace()) ++clear;
+  return clear;
+}
+
+TEST_F(Adapter, TwoLoopWaitReturnsOncePerRetraceOnBothClocks) {
+  for (adapter::Clock clock : {adapter::Clock::Virtual, adapter::Clock::Real}) {
+    SCOPED_TRACE(clock == adapter::Clock::Real ? "real clock" : "virtual clock");
+    adapter::PowerOn(clock);
+    adapter::SetRetraceHook(CountingHook);
+    HookCalls = 0;
+    for (int frame = 1; frame <= 4; ++frame) {
+      // The first read finds the bit clear and the second, still outside a
+      // retrace, is held until one begins instead of being left to spin.
+      EXPECT_EQ(TwoLoopWait(), 1) << "frame " << frame;
+      EXPECT_EQ(adapter::RetraceCount(), uint64_t(frame));
+      EXPECT_EQ(HookCalls, frame);
+      EXPECT_EQ(CountSeenByHook, uint64_t(frame)) << "the hook runs after the count moved";
+    }
+  }
+}
+
+TEST_F(Adapter, ReadsBetweenOtherPortAccessesNeverWait) {
+  // A read that only resets the attribute flip-flop finds the bit clear and
+  // returns: sixteen of them between attribute writes meet no retrace.
+  for (adapter::Clock clock : {adapter::Clock::Virtual, adapter::Clock::Real}) {
+    SCOPED_TRACE(clock == adapter::Clock::Real ? "real clock" : "virtual clock");
+    adapter::PowerOn(clock);
+    int clear = 0;
+    for (int i = 0; i < 16; ++i) {
+      clear += !InRetrace();
+      Out(hw::AttributePort, static_cast<uint8_t>(i));
+      Out(hw::AttributePort, static_cast<uint8_t>(i));
+    }
+    // The real clock may run into one retrace on its own, 64 us of every 14.3 ms.
+    EXPECT_LE(adapter::RetraceCount(), clock == adapter::Clock::Real ? 1u : 0u);
+    EXPECT_GE(clear, 15);
+  }
+}
+
+TEST_F(Adapter, VirtualRetraceServesSixPollsAndTheSeventhFindsItOver) {
   adapter::SetRetraceHook(CountingHook);
   for (int frame = 1; frame <= 3; ++frame) {
+    EXPECT_FALSE(InRetrace()) << "frame " << frame << ": between retraces";
     for (int poll = 0; poll < 6; ++poll) {
-      EXPECT_NE(hw::InPort(hw::InputStatus) & hw::RetraceBit, 0) << "frame " << frame;
+      EXPECT_TRUE(InRetrace()) << "frame " << frame << " poll " << poll;
       EXPECT_EQ(HookCalls, frame) << "poll " << poll;
     }
-    EXPECT_EQ(CountSeenByHook, uint64_t(frame)) << "the hook runs after the count moved";
     EXPECT_EQ(adapter::RetraceCount(), uint64_t(frame));
   }
 }
 
 TEST_F(Adapter, VirtualClockGivesTheSameRetracesEveryRun) {
+  // Reads go 10 us apart and a retrace lasts 64 us: in each, six reads find the
+  // bit set, the seventh finds it clear and the eighth waits for the next one:
+  // reads 2, 9, 16, 23, 30 and 37 meet the retraces.
   auto run = [] {
     adapter::PowerOn(adapter::Clock::Virtual);
     std::vector<uint64_t> counts;
@@ -610,14 +663,17 @@ TEST_F(Adapter, VirtualClockGivesTheSameRetracesEveryRun) {
     return counts;
   };
   const std::vector<uint64_t> first = run();
-  EXPECT_EQ(first, (std::vector<uint64_t>{1, 1, 2, 4, 6, 7}));
+  EXPECT_EQ(first, (std::vector<uint64_t>{0, 1, 2, 4, 5, 6}));
   EXPECT_EQ(run(), first);
 }
 
 TEST_F(Adapter, RealClockPollReturnsInARetrace) {
   adapter::SetRetraceHook(CountingHook);
   adapter::PowerOn(adapter::Clock::Real);
-  EXPECT_NE(hw::InPort(hw::InputStatus) & hw::RetraceBit, 0);
+  // Power-on is far from the first retrace, 13 ms later: the first read finds
+  // the bit clear, the second waits.
+  EXPECT_FALSE(InRetrace());
+  EXPECT_TRUE(InRetrace());
   EXPECT_EQ(HookCalls, 1);
   EXPECT_EQ(adapter::RetraceCount(), 1u);
 }

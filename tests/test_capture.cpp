@@ -415,4 +415,43 @@ TEST_F(Commands, MissingDataWarnsOnceAndRunsAsWithAnEmptyFile) {
   }
 }
 
+// FNV-1a over the raw capture: the screen's 64000 bytes and the DAC.
+uint64_t Digest(const std::vector<uint8_t>& bytes) {
+  uint64_t hash = 14695981039346656037u;
+  for (uint8_t byte : bytes) hash = (hash ^ byte) * 1099511628211u;
+  return hash;
+}
+
+TEST_F(Capture, PinnedFramesOfKeyScripts) {
+  // The frames of these scripts were checked by eye when they were pinned; a
+  // change to any pixel or DAC value of them must be made on purpose, with the
+  // new digest.
+  struct Case {
+    const char* keys;
+    const char* frames;
+    uint64_t digest;
+  };
+  const std::string fewest(45, '-'), most(45, '+');
+  const Case cases[] = {
+      {"", "30", 0x21cad47c8a818696u},  // flat cells
+      {"1", "30", 0x9a206f6041002efdu},  // dots
+      {"11", "30", 0x6e0cf282a825043du},  // cells and dots
+      {"111", "30", 0xec0abd99a961e2bu},  // shaded cells
+      {"{Tab}", "30", 0xffbe5f49c91bc79au},  // light at the far end
+      {"p", "30", 0xe2419ddf91392f3cu},  // background off
+      {"c{wait 5}W", "30", 0x8103e70a8d41a4bdu},  // clear off: trails
+      {"{F1}", "10", 0xfd8a0644990b3cf7u},  // help
+      {"8", "3", 0x7387faf5e7b4d64au},  // read-out
+      {fewest.c_str(), "60", 0xc03ffaf978eb050u},  // 3 points per ring
+      {most.c_str(), "60", 0x2da936e25eaae626u},  // 44 points per ring
+      {"mAAA>>>g{wait 10}gg", "40", 0xfb583f57824a2b92u},  // M off, with both waves
+      {"111{Tab}mAA<<t{F1}", "25", 0x7264c4812db7703u},  // shaded, light, waves, help
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("keys '") + c.keys + "' frames " + c.frames);
+    const uint64_t digest = Digest(Raw({"--keys", c.keys, "--frames", c.frames}));
+    EXPECT_EQ(digest, c.digest) << std::hex << "0x" << digest;
+  }
+}
+
 }  // namespace

@@ -2,7 +2,9 @@
 // order and hooks, the key handlers and their limits, and the overlays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,9 +24,12 @@
 #include "platform/keyboard.h"
 #include "platform/program.h"
 #include "platform/signals.h"
+#include "tools/pcx_writer.h"
 #include "tube/tube.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr uint32_t FrameBytes = 320 * 200;
 
@@ -243,6 +248,33 @@ TEST_F(Demo, EntriesAboveTheBandsStayBlackAndWhiteAndHueWraps) {
   StopDemo();
 }
 
+TEST_F(Demo, EntriesAboveTheBandsAreBlackenedWhateverThePictureClaimed) {
+  // A picture whose palette has 256 colours of its own claims the entries up to
+  // the top, so every one of 128 to 254 is black only because start-up made it so.
+  const fs::path dir = fs::temp_directory_path() / ("tube-demo-test-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  uint8_t rgb[768];
+  for (int i = 0; i < 256; ++i) {
+    rgb[3 * i] = static_cast<uint8_t>((i & 63) << 2);
+    rgb[3 * i + 1] = static_cast<uint8_t>((i >> 6) << 4 | 4);
+    rgb[3 * i + 2] = static_cast<uint8_t>(4 * (63 - (i & 31)));
+  }
+  uint8_t pixels[16 * 16];
+  for (int i = 0; i < 256; ++i) pixels[i] = static_cast<uint8_t>(i);
+  ASSERT_TRUE(WriteFileBytes((dir / "Duzevuv.pcx").string(), EncodePcx(16, 16, pixels, true, rgb)));
+  fs::copy_file(fs::path(TUBE_BIN_DIR) / "sansf16b.fnt", dir / "sansf16b.fnt");
+  SetProgramDirectory(dir.string());
+  StartDemo();
+  ASSERT_NE(Background, nullptr);
+  ASSERT_EQ(Background->Width, 16);
+  std::vector<bool> used(256);
+  for (int i = 0; i < 256; ++i) used[Background->Data[0][i]] = true;
+  EXPECT_TRUE(used[254]) << "the picture never reached entry 254";
+  ExpectTopEntriesBlackAndWhite();
+  StopDemo();
+  fs::remove_all(dir);
+}
+
 TEST_F(Demo, TwoKeysAreHandledInTwoPasses) {
   StartDemo();
   Push({'w', 'e'});
@@ -282,6 +314,34 @@ DemoHooks Watching(Watch& watch) {
       },
       &watch,
   };
+}
+
+// Per pass: the retraces met before the frame was copied out, and whether the
+// status read right after it found the retrace still in progress.
+struct RetraceWatch {
+  std::vector<uint64_t> retraces;
+  std::vector<bool> inRetrace;
+};
+
+TEST_F(Demo, EachPassWaitsForTheRetraceSixTimesWithinOneRetrace) {
+  // The virtual clock's retrace holds six status reads: after six waits in it the
+  // next read finds it over, after five it would not, and a seventh wait would
+  // run on into the next retrace.
+  RetraceWatch watch;
+  const DemoHooks hooks = {
+      [](void* context, uint32_t) {
+        RetraceWatch& w = *static_cast<RetraceWatch*>(context);
+        w.retraces.push_back(adapter::RetraceCount());
+        w.inRetrace.push_back((hw::InPort(hw::InputStatus) & hw::RetraceBit) != 0);
+      },
+      nullptr,
+      &watch,
+  };
+  StartDemo();
+  for (int pass = 1; pass <= 5; ++pass) ASSERT_TRUE(RunPass(&hooks));
+  StopDemo();
+  EXPECT_EQ(watch.retraces, (std::vector<uint64_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(watch.inRetrace, std::vector<bool>(5, false));
 }
 
 TEST_F(Demo, EscapeEndsTheLoopAfterThatPassesFrameWasShown) {
@@ -414,6 +474,38 @@ TEST_F(Demo, HelpIsDrawnInWhiteFromX10Y40FifteenRowsApart) {
     for (int y = 40 + 15 * line; y < 40 + 15 * line + 15; ++y) ink += inkRows[y];
     EXPECT_GT(ink, 0) << "line " << line;
   }
+  StopDemo();
+}
+
+TEST_F(Demo, HelpIsItsLinesDrawnByOutTextAtTheirPlaces) {
+  // Line i at (10, 40 + 15 i): the same pixels as OutText gives there, so a
+  // spacing of 16 rows, or a line at another column, shows.
+  StartDemo();
+  TargetBase = FrameImage->Data[0];
+  std::memset(TargetBase, 0, FrameBytes);
+  DrawHelp();
+  const std::vector<uint8_t> help = Frame();
+  std::memset(TargetBase, 0, FrameBytes);
+  DrawColor = 255;
+  const char* lines[] = {
+      "M  : Toggle follow tube",
+      "Z,A  : Increase Wave in Y axis (caps=more)",
+      "<,>  : Increase Wave in X axis (caps=more)",
+      "1    : Cycle Different drawing modes",
+      "[Tab]: Toggle Light and the end of the tunnel",
+      "P    : Toggle background image",
+      "C    : toggle clear screen",
+      "W/S  : Move front of tube back/forward",
+      "E/D  : Move back of tube back/forward",
+      "[ESC]: Quit",
+  };
+  for (int i = 0; i < 10; ++i) ScreenOps.OutText(10, static_cast<int16_t>(40 + 15 * i), lines[i]);
+  const std::vector<uint8_t> expected = Frame();
+  EXPECT_GT(std::count(expected.begin(), expected.end(), 255), 1000);
+  for (uint32_t i = 0; i < FrameBytes; ++i) {
+    ASSERT_EQ(help[i], expected[i]) << "at " << i % 320 << ", " << i / 320;
+  }
+  TargetBase = hw::DisplayWindow();
   StopDemo();
 }
 

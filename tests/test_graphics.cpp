@@ -265,6 +265,27 @@ TEST(Heap, ExhaustionEndsTheProgramWithRuntimeError203) {
       ::testing::ExitedWithCode(203), "Runtime error 203: heap overflow");
 }
 
+TEST(Heap, FiguresSaturateWhenTheLimitIsBelowWhatIsInUse) {
+  void* held = HeapTake(50000);
+  SetHeapLimit(HeapInUse() - 1);
+  EXPECT_EQ(HeapMemAvail(), 0u);
+  EXPECT_EQ(HeapMaxAvail(), 0u);
+  EXPECT_EXIT(HeapTake(100000), ::testing::ExitedWithCode(203), "heap overflow");
+  SetHeapLimit(DefaultHeapLimit);
+  HeapGive(held, 50000);
+}
+
+TEST(HeapDeathTest, AWrongSizeGiveIsAFaultOfTheProgram) {
+  void* block = HeapTake(100);
+  EXPECT_DEATH(HeapGive(block, 99), "heap: a block of 100 bytes given back as 99");
+  EXPECT_DEATH(HeapGive(block, 101), "heap: a block of 100 bytes given back as 101");
+  int unknown = 0;
+  EXPECT_DEATH(HeapGive(&unknown, 4), "heap: a block given back that was not taken");
+  const uint32_t inUse = HeapInUse();
+  HeapGive(block, 100);
+  EXPECT_EQ(HeapInUse(), inUse - 100);
+}
+
 TEST(Utilities, SwapVarsExchangesTheGivenBytes) {
   int16_t a = 3, b = -7;
   SwapVars(&a, &b, 2);

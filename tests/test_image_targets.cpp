@@ -256,6 +256,72 @@ TEST_F(ImageTargets, EmptyImagesDrawNothing) {
   }
 }
 
+// Every drawing routine of a table, once, where the pixels of a 40 x 30 target
+// would be.
+template <class Ops>
+void DrawEverything(const Ops& ops) {
+  uint8_t ink[16];
+  std::memset(ink, 0xFF, sizeof ink);
+  DrawColor = FillColor = 9;
+  ops.Clear();
+  ops.PutPixel(3, 3);
+  ops.Line(0, 0, 20, 17);
+  ops.HLine(0, 30, 5);
+  ops.VLine(7, 0, 20);
+  ops.Bar(2, 2, 12, 12);
+  ops.FlatTriangle(0, 0, 30, 5, 4, 25);
+  ops.ShadedTriangle(0, 0, 30, 5, 4, 25, 1, 2, 3);
+  ops.DrawGlyph(5, 5, ink, 16);
+  ops.OutText(1, 1, "abc");
+  EXPECT_EQ(ops.GetPixel(3, 3), 0);
+  ops.SetRunPos(0, 1);
+  ops.WriteRun(50);
+  ops.SetRunPos(0, 1);
+  EXPECT_EQ(ops.ReadNext(), 0);
+}
+
+TEST_F(ImageTargets, FreeingAnImageDetachesTheTargetsDrawingIntoIt) {
+  Font.Glyphs[16 * 'a'] = 0xFF;
+  for (uint8_t kind : {ImageChunky, ImagePlanar}) {
+    SCOPED_TRACE(kind == ImageChunky ? "chunky" : "planar");
+    Image* other = NewImage(40, 30, 8, ImageChunky);
+    Image* freed = NewImage(40, 30, kind == ImageChunky ? 8 : 4, kind);
+    SetImageTarget(*freed);
+    FreeImage(freed);
+    EXPECT_EQ(ImageTarget.Base, nullptr);
+    for (const uint8_t* plane : ImageTarget.Planes) EXPECT_EQ(plane, nullptr);
+    // A block of the same size is likely to be the one just returned.
+    Image* reused = NewImage(40, 30, kind == ImageChunky ? 8 : 4, kind);
+    DrawEverything(ImageOps);
+    for (int p = 0; p < (kind == ImageChunky ? 1 : 4); ++p) {
+      for (uint32_t i = 0; i < reused->PlaneSize; ++i) ASSERT_EQ(reused->Data[p][i], 0) << i;
+    }
+    // The target is pointed anew, and freeing another image leaves it alone.
+    SetImageTarget(*reused);
+    FreeImage(other);
+    ImageOps.PutPixel(0, 0);
+    EXPECT_EQ(ImageOps.GetPixel(0, 0), 9);
+    FreeImage(reused);
+  }
+
+  // The screen target pointed into an image's pixels, here from row 10 on.
+  Image* frame = NewImage(320, 200, 8, ImageChunky);
+  Image* other = NewImage(320, 200, 8, ImageChunky);
+  TargetBase = frame->Data[0] + 3200;
+  FreeImage(other);
+  EXPECT_EQ(TargetBase, frame->Data[0] + 3200);
+  FreeImage(frame);
+  EXPECT_EQ(TargetBase, nullptr);
+  Image* reused = NewImage(320, 200, 8, ImageChunky);
+  DrawEverything(ScreenOps);
+  for (uint32_t i = 0; i < reused->PlaneSize; ++i) ASSERT_EQ(reused->Data[0][i], 0) << i;
+  FreeImage(reused);
+  ASSERT_TRUE(InitGraphics(ModeRow(8)));
+  DrawColor = 9;
+  ScreenOps.PutPixel(1, 1);
+  EXPECT_EQ(ScreenOps.GetPixel(1, 1), 9);
+}
+
 // ---- 16-colour images ------------------------------------------------------
 
 uint8_t PlaneBit(const Image* image, int plane, uint32_t offset, uint8_t mask) {

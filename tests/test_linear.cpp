@@ -801,6 +801,16 @@ TEST_F(Linear, AddImageSaturatesWithinTheBand) {
   linear::AddImage(-30, 60, 0x3F, light);
   ExpectOnly({10, 60, 19, 80}, 1);
   FreeImage(light);
+
+  // Only a 256-colour image is added: a 16-colour one's planes are far smaller
+  // than its width times its height.
+  Image* planar = NewImage(320, 200, 4, ImagePlanar);
+  for (uint8_t* plane : planar->Data) std::memset(plane, 0x3F, planar->PlaneSize);
+  Wipe();
+  Viewport = Full;
+  linear::AddImage(0, 0, 0x3F, planar);
+  EXPECT_TRUE(Lit().empty());
+  FreeImage(planar);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // HSV generator of the tube's two colour bands.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -335,6 +337,32 @@ TEST_F(PaletteUnit, SetHsvEntryTriples) {
     SetHsvEntry(200, c.h, c.s, c.v);
     EXPECT_RGB(TableEntry(200), c.expected);
     EXPECT_RGB(DacEntry(200), c.expected);
+  }
+}
+
+TEST_F(PaletteUnit, SetHsvEntryHoldsAnyValueToTheByteRange) {
+  // Beyond 0 to 255 each of h, s and v counts as the nearest end of the range,
+  // NaN as 0: each row's first triple gives the colour of its second.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Hsv {
+    double h, s, v;
+  };
+  const std::pair<Hsv, Hsv> cases[] = {
+      {{-5, 200, 255}, {0, 200, 255}},     {{-1e300, 200, 255}, {0, 200, 255}},
+      {{nan, 200, 255}, {0, 200, 255}},    {{300, 200, 255}, {255, 200, 255}},
+      {{1e300, 200, 255}, {255, 200, 255}}, {{90, 1000, 255}, {90, 255, 255}},
+      {{77, -3, 255}, {77, 0, 255}},       {{77, nan, 30}, {77, 0, 30}},
+      {{0, 200, 1e9}, {0, 200, 255}},      {{90, 200, -30}, {90, 200, 0}},
+      {{90, 200, nan}, {90, 200, 0}},      {{90, 255, 256}, {90, 255, 255}},
+  };
+  Open(8);
+  for (const auto& [given, held] : cases) {
+    SCOPED_TRACE("hsv " + std::to_string(given.h) + ", " + std::to_string(given.s) + ", " +
+                 std::to_string(given.v));
+    SetHsvEntry(201, held.h, held.s, held.v);
+    SetHsvEntry(200, given.h, given.s, given.v);
+    EXPECT_RGB(TableEntry(200), TableEntry(201));
+    EXPECT_RGB(DacEntry(200), DacEntry(201));
   }
 }
 

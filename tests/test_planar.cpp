@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drivers/planar.h"
+#include "drivers/raster.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
 #include "platform/adapter.h"
@@ -60,6 +61,18 @@ TEST_F(Planar, SetModeMapsEveryColourToItsOwnDacEntry) {
     ScreenOps.Bar(static_cast<int16_t>(40 * c), 0, static_cast<int16_t>(40 * c + 39), 479);
   }
   ExpectPicture([](int x, int) { return x / 40; }, "colour strips");
+}
+
+TEST_F(Planar, SetModeWaitsForNoRetrace) {
+  // Its status reads only reset the attribute flip-flop between palette writes.
+  for (adapter::Clock clock : {adapter::Clock::Virtual, adapter::Clock::Real}) {
+    const bool real = clock == adapter::Clock::Real;
+    SCOPED_TRACE(real ? "real clock" : "virtual clock");
+    adapter::PowerOn(clock);
+    ASSERT_TRUE(ScreenOps.SetMode(0x12));  // the planar driver's, installed by Init
+    // The real clock may run into one retrace on its own.
+    EXPECT_LE(adapter::RetraceCount(), real ? 1u : 0u);
+  }
 }
 
 TEST_F(Planar, ClearPaintsThePageWhateverTheViewport) {
@@ -518,6 +531,110 @@ TEST_F(Planar, PutImageOfAChunkyImagePaintsPixelByPixel) {
   ScreenOps.PutImage(-5, 0, m);  // x + Width = Viewport.X1
   ExpectPicture([](int, int) { return 3; }, "chunky just left of the viewport");
   FreeImage(m);
+}
+
+TEST_F(Planar, PutImageClipsToTheViewportExactly) {
+  // A 13-pixel grab is 21 wide, 3 bytes a row: unclipped it draws the 16
+  // columns of its first two bytes from x. Cut by the viewport it must give the
+  // 256-colour driver's picture of those 16 columns put at the same place.
+  struct Case {
+    int grabX, x;
+    Rect viewport;
+  };
+  const Case cases[] = {
+      {40, 88, {0, 0, 100, 199}},   {40, 85, {0, 0, 100, 199}},  {43, 89, {0, 0, 100, 199}},
+      {45, 92, {0, 0, 100, 199}},   {40, 95, {0, 0, 100, 199}},  {42, 96, {0, 0, 100, 199}},
+      {47, 99, {0, 0, 100, 199}},   {40, 100, {0, 0, 100, 199}}, {41, 81, {0, 0, 100, 199}},
+      {40, 304, {0, 0, 319, 199}},  {46, 310, {0, 0, 319, 199}}, {40, 17, {20, 0, 100, 199}},
+      {44, 5, {20, 0, 100, 199}},   {40, 88, {90, 0, 95, 199}},  {43, 91, {92, 0, 93, 199}},
+  };
+  constexpr int GrabY = 20, Y = 60, Covered = 16;
+  for (const Case& c : cases) {
+    const Rect& v = c.viewport;
+    SCOPED_TRACE("grab at " + std::to_string(c.grabX) + ", put at " + std::to_string(c.x) +
+                 " in columns " + std::to_string(v.X1) + " to " + std::to_string(v.X2));
+    Init(1);
+    DrawPattern(0, 0, 319, 60);
+    Image* grab = ScreenOps.GetImage(static_cast<int16_t>(c.grabX), GrabY, 13, 9);
+    ASSERT_NE(grab, nullptr);
+    ASSERT_EQ(grab->BytesPerRow, 3);
+    FillColor = 0;
+    ScreenOps.Clear();
+    Viewport = v;
+    ScreenOps.PutImage(static_cast<int16_t>(c.x), Y, grab);
+    const Picture planar = Shot();
+    FreeImage(grab);
+
+    Init(8);
+    Image* twin = NewImage(Covered, 10, 8, ImageChunky);
+    for (int r = 0; r < 10; ++r) {
+      for (int j = 0; j < Covered; ++j) {
+        twin->Data[0][r * Covered + j] = static_cast<uint8_t>(Pattern(c.grabX + j, GrabY + r));
+      }
+    }
+    Viewport = v;
+    ScreenOps.PutImage(static_cast<int16_t>(c.x), Y, twin);
+    const Picture linear = Shot();
+    FreeImage(twin);
+    ASSERT_EQ(planar.Pixels.size(), linear.Pixels.size());
+    int misses = 0;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        if (planar(x, y) != linear(x, y) && ++misses <= 4) {
+          ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << int{planar(x, y)}
+                        << ", the 256-colour driver's " << int{linear(x, y)};
+        }
+      }
+    }
+    EXPECT_EQ(misses, 0);
+  }
+}
+
+// The shared edge walker's picture of one shaded triangle with 7 fraction bits:
+// the colour of a pixel is the low four bits of its value's bits 8 to 15.
+std::vector<int> WalkerPicture(const Rect& clip, int w, int h, const int (&t)[9], int background) {
+  std::vector<int> want(static_cast<size_t>(w) * h, background);
+  auto at = [](int v) { return static_cast<int16_t>(v); };
+  raster::WalkShadedTriangle<7>(
+      clip, at(t[0]), at(t[1]), at(t[2]), at(t[3]), at(t[4]), at(t[5]), static_cast<uint16_t>(t[6]),
+      static_cast<uint16_t>(t[7]), static_cast<uint16_t>(t[8]),
+      [&](int32_t y, int32_t left, int32_t count, uint32_t value, uint32_t step) {
+        for (int32_t x = left; x < left + count; ++x, value += step) {
+          want[static_cast<size_t>(y) * w + x] = (value >> 8) & 15;
+        }
+      });
+  return want;
+}
+
+TEST_F(Planar, ShadedTrianglesFollowTheEdgeWalkerWithSevenFractionBits) {
+  // Slopes with fractions that 6 bits would round differently, one triangle
+  // wholly inside and others cut at each edge of a viewport or of the screen.
+  struct Case {
+    int t[9];  // x1, y1, x2, y2, x3, y3, c1, c2, c3
+    Rect viewport;
+  };
+  const Case cases[] = {
+      {{100, 40, 391, 163, 37, 301, 1, 14, 7}, {0, 0, 639, 479}},
+      {{300, 10, 477, 97, 211, 250, 2, 15, 9}, {0, 0, 639, 479}},
+      {{-90, 30, 250, 133, 60, 290, 15, 1, 8}, {0, 0, 639, 479}},
+      {{500, 300, 731, 380, 590, 471, 3, 12, 6}, {0, 0, 639, 479}},
+      {{120, 60, 333, 170, 80, 260, 1, 14, 7}, {150, 90, 270, 200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("triangle from " + std::to_string(c.t[0]) + ", " + std::to_string(c.t[1]));
+    Blank();
+    Viewport = c.viewport;
+    const int* t = c.t;
+    auto at = [](int v) { return static_cast<int16_t>(v); };
+    ScreenOps.ShadedTriangle(at(t[0]), at(t[1]), at(t[2]), at(t[3]), at(t[4]), at(t[5]),
+                             static_cast<uint16_t>(t[6]), static_cast<uint16_t>(t[7]),
+                             static_cast<uint16_t>(t[8]));
+    const std::vector<int> want = WalkerPicture(c.viewport, 640, 480, c.t, 3);
+    int shaded = 0;
+    for (int v : want) shaded += v != 3;
+    EXPECT_GT(shaded, 1000);
+    ExpectPicture([&](int x, int y) { return want[static_cast<size_t>(y) * 640 + x]; }, "shaded");
+  }
 }
 
 TEST(PlanarRotation, RowsRotateCircularlyAcrossTheirBytes) {

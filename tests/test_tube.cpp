@@ -229,6 +229,30 @@ TEST_F(Tube, CentresTruncateTowardZeroAndWrapToSixteenBits) {
   }
 }
 
+TEST_F(Tube, AnyWaveShiftMovesEveryBitOut) {
+  // Depths stay below 65536, so every shift from 16 on leaves phase 0, as wide
+  // shifts do: 255 is a value a caller may set too.
+  auto pointsWith = [](uint8_t shift) {
+    ResetTube();
+    InitTube(10, 3500);
+    WaveX = 40;
+    WaveY = -30;
+    WaveShift = shift;
+    for (int frame = 0; frame < 3; ++frame) UpdateTube();
+    std::vector<int32_t> xy;
+    for (int i = 0; i < RingTotal * RingCount; ++i) {
+      xy.push_back(RingPoints[i].X);
+      xy.push_back(RingPoints[i].Y);
+    }
+    return xy;
+  };
+  const std::vector<int32_t> none = pointsWith(16);
+  EXPECT_NE(pointsWith(2), none) << "the shift has no effect at all";
+  for (uint8_t shift : {17, 31, 32, 33, 40, 64, 255}) {
+    EXPECT_EQ(pointsWith(shift), none) << "shift " << int{shift};
+  }
+}
+
 TEST_F(Tube, ResetTubeRestoresTheStartValues) {
   FollowTube = 0;
   WaveX = WaveY = 50;

@@ -355,6 +355,31 @@ TEST_F(Vesa, ImagesRunsAndReadsCrossBanks) {
   EXPECT_EQ(RunPos, 65537u);
 }
 
+TEST_F(Vesa, RunsAndReadsStayInsideThePage) {
+  // Runs that start before the page or reach past its end write only their
+  // bytes inside it; reads outside it give 0. The page is 640 x 480.
+  constexpr int32_t Page = 640 * 480;
+  struct Case {
+    int16_t x, y;
+    uint16_t n;
+  };
+  for (Case c : {Case{-1, 0, 2}, {-5, 0, 3}, {0, -1, 700}, {639, 479, 3}, {0, 480, 10},
+                 {-1, -1, 1}}) {
+    const int32_t start = c.y * 640 + c.x;
+    SCOPED_TRACE("run of " + std::to_string(c.n) + " from " + std::to_string(start));
+    Blank();
+    DrawColor = 0x66;
+    ScreenOps.SetRunPos(c.x, c.y);
+    ScreenOps.WriteRun(c.n);
+    auto expected = [&](int32_t o) { return o >= start && o < start + c.n ? 0x66 : 0x5A; };
+    ExpectPicture([&](int x, int y) { return expected(y * 640 + x); }, "run");
+    ScreenOps.SetRunPos(c.x, c.y);
+    for (int32_t o = start; o < start + 4; ++o) {
+      EXPECT_EQ(ScreenOps.ReadNext(), o >= 0 && o < Page ? expected(o) : 0) << "offset " << o;
+    }
+  }
+}
+
 TEST_F(Vesa, TextAlwaysAdvancesByWidths) {
   std::memset(&Font.Glyphs[16 * 'A'], 0x80, 16);
   std::memset(&Font.Glyphs[16 * 'B'], 0x80, 16);

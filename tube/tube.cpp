@@ -41,6 +41,11 @@ constexpr uint16_t PhaseMask = TableSteps - 1;
 // The program-start values: set once before main and again by ResetTube.
 [[maybe_unused]] const bool TubeAtStart = (ResetTube(), true);
 
+// A depth in wave phase steps. WaveShift is a variable any caller may set: a
+// shift of 32 or more moves every bit out, as a wider shifter would, rather
+// than being left undefined.
+uint32_t Stretch(uint32_t depth) { return WaveShift < 32 ? depth >> WaveShift : 0; }
+
 }  // namespace
 
 void SetTubeEnds(int16_t front, int16_t back) {
@@ -87,7 +92,7 @@ void UpdateTube() {
   // The near end's wave, one phase step behind the one ring 20 is drawn with:
   // the near end stays close to, not exactly at, the screen centre.
   if (FollowTube != 0) {
-    const uint32_t frontShift = static_cast<uint16_t>(TubeFront) >> WaveShift;
+    const uint32_t frontShift = Stretch(static_cast<uint16_t>(TubeFront));
     FollowX = SinTable[(WavePhaseX + 20 + frontShift) & PhaseMask] * WaveX;
     FollowY = CosTable[(WavePhaseY + 20 + frontShift) & PhaseMask] * WaveY;
   }
@@ -98,7 +103,7 @@ void UpdateTube() {
     WavePhaseY = static_cast<uint16_t>((WavePhaseY + 1) & PhaseMask);
     // The end rings stay at the tube's ends; the inner ones ride the running depth.
     int32_t z = ring == 0 ? TubeBack : ring == RingTotal - 1 ? TubeFront : depth;
-    const uint32_t s = static_cast<uint32_t>(z) >> WaveShift;
+    const uint32_t s = Stretch(static_cast<uint32_t>(z));
     const int32_t dx = (SinTable[(WavePhaseX + s) & PhaseMask] * WaveX - FollowX) / 15;
     const int32_t dy = (CosTable[(WavePhaseY + s) & PhaseMask] * WaveY - FollowY) / 15;
     if (z == 0) z = 1;
