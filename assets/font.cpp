@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/program.h"
 
 ShortString DirOfPath(std::string_view path) {
   // The path is a string of at most 255 characters like any other: a longer one
@@ -52,4 +53,25 @@ void MeasureFont(FontRecord& font) {
     font.Widths[c] = static_cast<uint8_t>(column + 2);
   }
   font.Widths[32] = 6;  // the space advances by 6 whatever its glyph holds
+}
+
+namespace {
+
+bool Readable(std::string_view path) {
+  PlatformFile file = FileOpen(path);
+  const bool found = file.fd >= 0;
+  FileClose(file);
+  return found;
+}
+
+}  // namespace
+
+ShortString FindDataFile(std::string_view name, std::string_view installed) {
+  ShortString beside = DirOfPath(ProgramPath());
+  beside.Append(name);
+  if (Readable(beside.View()) || installed.empty()) return beside;
+  ShortString there(installed);
+  if (there.View().back() != '/') there.Append("/");
+  there.Append(name);
+  return Readable(there.View()) ? there : beside;
 }

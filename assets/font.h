@@ -9,5 +9,16 @@
 
 // The directory part of path, with its closing separator.
 ShortString DirOfPath(std::string_view path);
+// Reads the font file name into font and measures it; a missing or short file
+// leaves the glyphs it does not bring as they were.
 void LoadFont(std::string_view name, FontRecord& font);
+// Sets each advance to the glyph's rightmost inked column + 2 (the space: 6) and
+// makes the font proportional.
 void MeasureFont(FontRecord& font);
+
+// Where a program finds one of the library's data files (the font
+// "sansf16b.fnt"): in its own directory when the file is there, else in
+// installed (the data folder of the installed package, see LibraryFile in
+// assets/data.h); when it is in neither, the name beside the program, which then
+// reads as an empty file.
+ShortString FindDataFile(std::string_view name, std::string_view installed);

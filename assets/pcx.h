@@ -25,5 +25,9 @@ extern uint8_t* RemapTable;
 
 inline constexpr uint8_t PcxKindByMode = 0, PcxPlanar = 1, PcxChunky = 2, PcxRemap = 4;
 
-// A new image owned by the caller, or nullptr when the picture is refused.
+// Reads an 8-bit PCX picture into a new image owned by the caller, or nullptr
+// when the picture is refused (too large for the heap or an image). flags: the
+// image's kind (PcxKindByMode: chunky in 256-colour modes, planar in 16-colour
+// ones; PcxPlanar; PcxChunky), plus PcxRemap to map the file's colours onto the
+// palette with NearestColor. The new image is left as the image target.
 Image* LoadPcx(std::string_view name, uint8_t flags);

@@ -10,31 +10,35 @@
 
 namespace linear {
 
+// Fills ops with this driver's routines (InitGraphics does it for kind 3).
 void Install(ScreenOpsTable& ops);
 
-bool SetMode(uint8_t mode);
-void Clear();
-void PutPixel(int16_t x, int16_t y);
-uint8_t GetPixel(int16_t x, int16_t y);
-void HLine(int16_t x1, int16_t x2, int16_t y);
-void VLine(int16_t x, int16_t y1, int16_t y2);
-void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// The routines behind the ScreenOps slots of the same names, to be called
+// directly for speed (docs/library.md describes each slot).
+bool SetMode(uint8_t mode);                                 // BIOS mode set
+void Clear();                                               // the page in FillColor
+void PutPixel(int16_t x, int16_t y);                        // one pixel in DrawColor
+uint8_t GetPixel(int16_t x, int16_t y);                     // a pixel's value, unclipped
+void HLine(int16_t x1, int16_t x2, int16_t y);              // a row of pixels
+void VLine(int16_t x, int16_t y1, int16_t y2);              // a column of pixels
+void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // any line, clipped
+void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2);   // a filled box in FillColor
 // Line's clipper against Viewport (raster::ClipLine).
 bool ClipLine(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2);
-void SetRunPos(int16_t x, int16_t y);
-void WriteRun(uint16_t n);
-uint8_t ReadNext();
+void SetRunPos(int16_t x, int16_t y);  // where WriteRun and ReadNext go on from
+void WriteRun(uint16_t n);             // n pixels in DrawColor from the run position
+uint8_t ReadNext();                    // the pixel at the run position, then one on
 
+// Filled in FillColor / with colours c1 to c3 (palette indices) interpolated.
 void FlatTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3);
 void ShadedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
                     uint16_t c1, uint16_t c2, uint16_t c3);
 
-void OutText(int16_t x, int16_t y, std::string_view s);
-void OutChars(int16_t x, int16_t y, const uint8_t* codes, uint8_t count);
-void DrawGlyph(int16_t x, int16_t y, const uint8_t* rows, uint8_t height);
-void PutImage(int16_t x, int16_t y, Image* image);
-Image* GetImage(int16_t x, int16_t y, uint16_t w, uint16_t h);
+void OutText(int16_t x, int16_t y, std::string_view s);  // text in Font, DrawColor
+void OutChars(int16_t x, int16_t y, const uint8_t* codes, uint8_t count);   // character codes
+void DrawGlyph(int16_t x, int16_t y, const uint8_t* rows, uint8_t height);  // one 8-wide glyph
+void PutImage(int16_t x, int16_t y, Image* image);              // a chunky image's pixels, clipped
+Image* GetImage(int16_t x, int16_t y, uint16_t w, uint16_t h);  // a new w x h image, not filled
 // Adds the image's pixels into the target, (s & mask) + (d & mask) saturating
 // at 63, keeping the target's top two bits. No table slot: called directly.
 void AddImage(int16_t x, int16_t y, uint8_t mask, const Image* image);

@@ -15,10 +15,10 @@ build=${2:-$root/build/fuzz}
 
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUBE_FUZZ=ON -DTUBE_SANITIZE=ON -DTUBE_WINDOW=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzz_pcx fuzz_font
+cmake --build "$build" -j "$(nproc)" --target fuzz_pcx fuzz_font fuzz_key_script
 
 status=0
-for name in pcx font; do
+for name in pcx font key_script; do
   corpus=$(mktemp -d)
   cp "$root/fuzz/corpus/$name/." "$corpus/" -r
   findings="$build/findings/$name"

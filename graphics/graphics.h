@@ -108,30 +108,30 @@ using BankOp = void (*)();
 // The screen routine table: 22 operations in their fixed slot order, and the
 // unused pair after FlatTriangle.
 struct ScreenOpsTable {
-  SetModeOp SetMode;
-  BarOp Bar;
-  ShadedTriangleOp ShadedTriangle;
-  FlatTriangleOp FlatTriangle;
-  UnusedOp Unused1;
+  SetModeOp SetMode;                // switch the display into the mode
+  BarOp Bar;                        // filled box, corners in any order, FillColor
+  ShadedTriangleOp ShadedTriangle;  // triangle shaded between palette indices c1 to c3
+  FlatTriangleOp FlatTriangle;      // filled triangle, FillColor
+  UnusedOp Unused1;                 // no driver fills these two
   UnusedOp Unused2;
-  LineOp Line;
-  HLineOp HLine;
-  VLineOp VLine;
-  ClearOp Clear;
-  PutPixelOp PutPixel;
-  GetPixelOp GetPixel;
-  OutTextOp OutText;
-  OutCharsOp OutChars;
-  DrawGlyphOp DrawGlyph;
-  PutBitmapOp PutBitmap;
-  CopyRectOp CopyRect;
-  PutImageOp PutImage;
-  GetImageOp GetImage;
-  SetRunPosOp SetRunPos;
-  WriteRunOp WriteRun;
-  ReadNextOp ReadNext;
-  BankOp SaveBank;
-  BankOp RestoreBank;
+  LineOp Line;            // line with both ends, DrawColor
+  HLineOp HLine;          // row of pixels, ends in either order
+  VLineOp VLine;          // column of pixels, ends in either order
+  ClearOp Clear;          // the whole page in FillColor, unclipped
+  PutPixelOp PutPixel;    // one pixel in DrawColor
+  GetPixelOp GetPixel;    // a pixel's value, unclipped
+  OutTextOp OutText;      // text in Font, DrawColor, top-left at (x, y)
+  OutCharsOp OutChars;    // the same for count character codes
+  DrawGlyphOp DrawGlyph;  // one glyph 8 pixels wide, set bits in DrawColor
+  PutBitmapOp PutBitmap;  // 1-bit bitmap in DrawColor (planar only)
+  CopyRectOp CopyRect;    // rectangle from page to page (planar only)
+  PutImageOp PutImage;    // an image's pixels, top-left at (x, y)
+  GetImageOp GetImage;    // a new image of the rectangle, owned by the caller
+  SetRunPosOp SetRunPos;  // where WriteRun and ReadNext go on from
+  WriteRunOp WriteRun;    // n pixels of DrawColor onwards
+  ReadNextOp ReadNext;    // the pixel at the run position, then one on
+  BankOp SaveBank;        // keep the VESA window position
+  BankOp RestoreBank;     // and set it back
 };
 
 // The image routine table: the screen's operations less SetMode, SaveBank and
@@ -176,7 +176,9 @@ extern ImageOpsTable ImageOps;
 // that the routines drawing into it draw nothing until it is pointed anew
 // (SetImageTarget, InitGraphics).
 void DetachTargetsFrom(const Image& image);
+// Blanks the glyphs of codes 0 to 254.
 void ClearFont();
+// Solid lines and fills: LinePattern FFFFh, OpaquePattern 0, SolidFill 1.
 void ResetStyles();
 
 // Restores the program-start state of this module (tables empty, targets,

@@ -11,5 +11,6 @@ extern uint8_t LightOn;
 // the second band's hue moved on by offset.
 void BuildPalette(uint8_t first, uint8_t top, uint8_t hue, uint8_t saturation, uint8_t value,
                   uint8_t offset);
-// h, s and v are whole numbers from 0 to 255, on a scale of 256.
+// Sets one entry to the colour of hue h, saturation s and value v, whole numbers
+// from 0 to 255 on a scale of 256.
 void SetHsvEntry(uint8_t index, double h, double s, double v);

@@ -27,6 +27,10 @@ bool InTextMode();
 // 0x00RRGGBB, rows stride pixels apart in out, each 6-bit DAC value v shown as
 // (v << 2) | (v >> 4).
 void RenderPicture(uint32_t* out, size_t stride);
+// The same picture as pixel values (the bytes of a 256-colour mode, 0 to 15 in a
+// 16-colour mode) into out, and into rgb the 256 colours they show as, red, green
+// and blue of 8 bits each: pixel p of RenderPicture is entry out[p] of rgb.
+void RenderIndexed(uint8_t* out, size_t stride, uint8_t* rgb);
 
 // The DAC as it holds its entries: 256 x red, green, blue, six bits each.
 const uint8_t* DacEntries();

@@ -9,10 +9,10 @@
 bool KeyPressed();   // a code is waiting; never blocks
 uint8_t ReadKey();   // waits for a code; headless with nothing to come it gives 0
 
-void PushKey(uint8_t code);
+void PushKey(uint8_t code);              // a key with a character code
 void PushExtendedKey(uint8_t scanCode);  // 0, then the scan code
-size_t KeysWaiting();
-void ClearKeyboard();
+size_t KeysWaiting();                    // codes in the buffer
+void ClearKeyboard();                    // empties the buffer
 
 inline constexpr uint8_t KeyTab = 9;
 inline constexpr uint8_t KeyEnter = 13;

@@ -41,6 +41,11 @@ struct Program {
   void* context;
 };
 
+// The program that the two ready-made mains run (the libraries window_main and
+// capture_main; Tube::window_main and Tube::capture_main when installed): a
+// program linked with one of them defines TubeProgram and no main of its own.
+extern const Program TubeProgram;
+
 // Called by the program when a frame is complete on the screen. False when the
 // program should end as on Escape: the capture has its frames, or a stop
 // signal came.

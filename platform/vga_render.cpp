@@ -1,5 +1,6 @@
 // The picture of the current mode as the front ends show it: every pixel through
-// the attribute palette (16-colour modes) and the DAC, as 0x00RRGGBB.
+// the attribute palette (16-colour modes) and the DAC, as 0x00RRGGBB, or as its
+// pixel values with the 256 colours they stand for.
 #include "platform/vga.h"
 
 namespace vga {
@@ -23,20 +24,37 @@ void BuildColors() {
   ColorsStale = false;
 }
 
-void ChunkyRows(const uint8_t* pixels, uint32_t* out, size_t stride) {
+// The rows of the current mode's pixel values, each written to out as show(value):
+// its colour for the front ends, the value itself for indexed captures.
+template <typename Pixel, typename Show>
+void ChunkyRows(const uint8_t* pixels, Pixel* out, size_t stride, Show show) {
   for (uint32_t y = 0; y < Mode.Height; ++y, out += stride, pixels += Mode.Width) {
-    for (uint32_t x = 0; x < Mode.Width; ++x) out[x] = Colors[pixels[x]];
+    for (uint32_t x = 0; x < Mode.Width; ++x) out[x] = show(pixels[x]);
   }
 }
 
-void PlanarRows(uint32_t* out, size_t stride) {
+template <typename Pixel, typename Show>
+void PlanarRows(Pixel* out, size_t stride, Show show) {
   const uint32_t rowBytes = RowBytes(Mode);
   for (uint32_t y = 0; y < Mode.Height; ++y, out += stride) {
-    uint32_t* pixel = out;
+    Pixel* pixel = out;
     for (uint32_t b = 0; b < rowBytes; ++b) {
       const uint32_t word = Planes[(y * rowBytes + b) % PlaneSize];
-      for (int bit = 7; bit >= 0; --bit) *pixel++ = Colors[PlanarPixel(word, bit)];
+      for (int bit = 7; bit >= 0; --bit) *pixel++ = show(PlanarPixel(word, bit));
     }
+  }
+}
+
+template <typename Pixel, typename Show>
+void Rows(Pixel* out, size_t stride, Show show) {
+  switch (Mode.Kind) {
+    case ModeKind::Planar: PlanarRows(out, stride, show); break;
+    case ModeKind::Chunky: ChunkyRows(WindowBytes, out, stride, show); break;
+    case ModeKind::Banked:
+      FlushWindow();
+      ChunkyRows(Memory, out, stride, show);
+      break;
+    case ModeKind::Text: break;
   }
 }
 
@@ -52,14 +70,17 @@ bool InTextMode() { return vga::Mode.Kind == vga::ModeKind::Text; }
 void RenderPicture(uint32_t* out, size_t stride) {
   using namespace vga;
   if (ColorsStale) BuildColors();
-  switch (Mode.Kind) {
-    case ModeKind::Planar: PlanarRows(out, stride); break;
-    case ModeKind::Chunky: ChunkyRows(WindowBytes, out, stride); break;
-    case ModeKind::Banked:
-      FlushWindow();
-      ChunkyRows(Memory, out, stride);
-      break;
-    case ModeKind::Text: break;
+  Rows(out, stride, [](uint8_t value) { return Colors[value]; });
+}
+
+void RenderIndexed(uint8_t* out, size_t stride, uint8_t* rgb) {
+  using namespace vga;
+  if (ColorsStale) BuildColors();
+  Rows(out, stride, [](uint8_t value) { return value; });
+  for (int i = 0; i < 256; ++i) {
+    rgb[3 * i] = static_cast<uint8_t>(Colors[i] >> 16);
+    rgb[3 * i + 1] = static_cast<uint8_t>(Colors[i] >> 8);
+    rgb[3 * i + 2] = static_cast<uint8_t>(Colors[i]);
   }
 }
 

@@ -3,8 +3,8 @@
 // clear, and a poll that keeps finding it clear sleeps until the next retrace
 // (virtual time, which advances per read, jumps there).
 #include <chrono>
-#include <thread>
 
+#include "platform/sleep.h"
 #include "platform/vga.h"
 
 namespace vga {
@@ -85,7 +85,7 @@ uint8_t StatusIn() {
       return 0;
     }
     if (real) {
-      std::this_thread::sleep_until(Origin + std::chrono::nanoseconds(start));
+      SleepFor(start - now);
     } else {
       VirtualNs = start + PollNs;  // the poll is held until the retrace begins
     }

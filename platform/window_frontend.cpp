@@ -13,6 +13,7 @@
 
 #include "platform/adapter.h"
 #include "platform/frontend.h"
+#include "platform/key_table.h"
 #include "platform/keyboard.h"
 #include "platform/window_desktop.h"
 #include "platform/window_screenshot.h"
@@ -41,58 +42,6 @@ std::vector<uint16_t> Columns;
 // it must not deliver the same character a second time.
 char KeypadText = 0;
 
-// Character codes of the keypad, whatever Num Lock says.
-char KeypadCharacter(SDL_Scancode scancode) {
-  switch (scancode) {
-    case SDL_SCANCODE_KP_0: return '0';
-    case SDL_SCANCODE_KP_1: return '1';
-    case SDL_SCANCODE_KP_2: return '2';
-    case SDL_SCANCODE_KP_3: return '3';
-    case SDL_SCANCODE_KP_4: return '4';
-    case SDL_SCANCODE_KP_5: return '5';
-    case SDL_SCANCODE_KP_6: return '6';
-    case SDL_SCANCODE_KP_7: return '7';
-    case SDL_SCANCODE_KP_8: return '8';
-    case SDL_SCANCODE_KP_9: return '9';
-    case SDL_SCANCODE_KP_PERIOD: return '.';
-    case SDL_SCANCODE_KP_DIVIDE: return '/';
-    case SDL_SCANCODE_KP_MULTIPLY: return '*';
-    case SDL_SCANCODE_KP_MINUS: return '-';
-    case SDL_SCANCODE_KP_PLUS: return '+';
-    default: return 0;
-  }
-}
-
-// Keys whose character is a control code; SDL sends no text event for them.
-uint8_t ControlCode(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_TAB: return KeyTab;
-    case SDLK_ESCAPE: return KeyEscape;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return KeyEnter;
-    case SDLK_BACKSPACE: return 8;
-    default: return 0;
-  }
-}
-
-// BIOS scan codes of the keys that have no character.
-uint8_t ScanCode(SDL_Keycode key) {
-  if (key >= SDLK_F1 && key <= SDLK_F10) return static_cast<uint8_t>(ScanF1 + (key - SDLK_F1));
-  switch (key) {
-    case SDLK_UP: return ScanUp;
-    case SDLK_DOWN: return ScanDown;
-    case SDLK_LEFT: return ScanLeft;
-    case SDLK_RIGHT: return ScanRight;
-    case SDLK_HOME: return 71;
-    case SDLK_END: return 79;
-    case SDLK_PAGEUP: return 73;
-    case SDLK_PAGEDOWN: return 81;
-    case SDLK_INSERT: return 82;
-    case SDLK_DELETE: return 83;
-    default: return 0;
-  }
-}
-
 void ToggleFullScreen() {
   bool full = (SDL_GetWindowFlags(SdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(SdlWindow, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -112,13 +61,9 @@ void KeyDown(const SDL_KeyboardEvent& event) {
     if (!event.repeat) SaveScreenshot(ShotName);
     return;
   }
-  if (char c = KeypadCharacter(event.keysym.scancode)) {
-    PushKey(static_cast<uint8_t>(c));
-    KeypadText = c;
-  } else if (uint8_t code = ControlCode(key)) {
-    PushKey(code);
-  } else if (uint8_t scan = ScanCode(key)) {
-    PushExtendedKey(scan);
+  if (const keytable::Key* known = keytable::ByUsage(event.keysym.scancode)) {
+    keytable::Push(*known);
+    if (known->character >= ' ') KeypadText = static_cast<char>(known->character);
   }
 }
 
@@ -388,7 +333,7 @@ bool OpenWindow(const WindowSettings& settings, std::string& error) {
   uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SdlWindow = SDL_CreateWindow(settings.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            settings.width, settings.height, flags);
+                               settings.width, settings.height, flags);
   // No vertical sync: the adapter's retrace clock sets the pace, not the monitor.
   if (SdlWindow == nullptr || !ChooseOutput()) {
     error = std::string("cannot open a window: ") + SDL_GetError();

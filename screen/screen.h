@@ -10,6 +10,11 @@
 // Installs the driver of the entry's kind and switches the display to its mode.
 // Returns false, before touching the display, for a kind that has no driver.
 bool InitGraphics(const ModeEntry& entry);
+// Makes image the target of ImageOps: its size, clip rectangle and row table,
+// and the image routines of its kind (chunky or planar).
 void SetImageTarget(const Image& image);
+// Returns once the display is in its vertical retrace (at once during one); a
+// window shows the picture there.
 void WaitRetrace();
+// Closes the palette unit and returns the display to text mode 3.
 void CloseGraphics();

@@ -587,6 +587,42 @@ TEST_F(Adapter, ChunkyPictureHonoursTheStride) {
   EXPECT_EQ(out[0], 0xDEADu) << "text mode has no picture";
 }
 
+// The indexed picture (for GIF captures) is the same picture: each pixel's
+// value names the entry of its colour table that RenderPicture shows.
+TEST_F(Adapter, IndexedPictureNamesTheColoursOfThePicture) {
+  struct Row {
+    uint16_t mode;
+    uint8_t value;  // what the pixel at (5, 3) holds
+  };
+  for (const Row r : {Row{0x13, 0xC8}, Row{0x12, 0x06}, Row{0x101, 0x77}}) {
+    SCOPED_TRACE("mode " + std::to_string(r.mode));
+    SetMode(r.mode);
+    SetDac(0xC8, 16, 32, 48);
+    SetDac(0x77, 63, 0, 1);
+    const uint16_t width = adapter::PictureWidth();
+    if (r.mode == 0x12) {
+      PutPixel16(5, 3, r.value, 80);
+    } else {
+      hw::DisplayWindow()[3 * width + 5] = r.value;
+    }
+    std::vector<uint8_t> indices(size_t{width} * adapter::PictureHeight(), 0xEE);
+    std::vector<uint8_t> rgb(768);
+    adapter::RenderIndexed(indices.data(), width, rgb.data());
+    const std::vector<uint32_t> picture = Picture();
+    EXPECT_EQ(indices[3 * width + 5], r.value);
+    EXPECT_EQ(indices[3 * width + 6], 0);
+    EXPECT_NE(picture[3 * width + 5], 0u) << "the pixel shows a colour";
+    for (size_t p = 0; p < picture.size(); ++p) {
+      const uint8_t* c = &rgb[3 * indices[p]];
+      const uint32_t shown = uint32_t{c[0]} << 16 | uint32_t{c[1]} << 8 | c[2];
+      if (shown != picture[p]) {
+        ADD_FAILURE() << "pixel " << p << ": " << std::hex << shown << " shown as " << picture[p];
+        break;
+      }
+    }
+  }
+}
+
 bool InRetrace() { return (hw::InPort(hw::InputStatus) & hw::RetraceBit) != 0; }
 
 // The wait that programs write themselves: out of the retrace in progress, then

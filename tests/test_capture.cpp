@@ -169,6 +169,11 @@ TEST_F(Capture, MalformedScriptsAndBadOptionsExit2AndWriteNothing) {
       {{"--keys", "{F11}"}, "{F11}"},
       {{"--keys", "{esc}"}, "{esc}"},
       {{"--keys", "a\tb"}, "9"},
+      // The message quotes the script as one printable line, cut when long.
+      {{"--keys", "{Ta\nb"}, "unclosed key script token {Ta\\x0Ab\n"},
+      // Built by appending: g++ 12 warns falsely about "{" + std::string.
+      {{"--keys", std::string("{").append(100, 'x').append("}")},
+       std::string("{").append(40, 'x').append("...}\n")},
       {{"--frames", "0"}, "0"},
       {{"--frames", "ten"}, "ten"},
       {{"--frames", "-3"}, "-3"},
@@ -263,7 +268,7 @@ TEST_F(Commands, TubeCapture) {
             {{"--help"}, 0, true, "usage: tube-capture [OPTION]..."},
             {{"-h"}, 0, true, "usage: tube-capture [OPTION]..."},
             {{"--version"}, 0, true, "tube-capture "},
-            {{}, 2, false, "tube-capture: nothing to write: give --png FILE or --raw FILE"},
+            {{}, 2, false, "tube-capture: nothing to write: give --png FILE, --raw FILE or --gif"},
             {{"--frames", "5"}, 2, false, "tube-capture: nothing to write"},
             {{"--raw"}, 2, false, "tube-capture: --raw needs a value (FILE)"},
             {{"--frames=0", "--raw=@/a.raw"}, 2, false, "tube-capture: bad number of frames 0"},

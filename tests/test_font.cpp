@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "app/demo.h"
 #include "assets/font.h"
 #include "graphics/graphics.h"
+#include "platform/program.h"
 #include "tools/pcx_writer.h"
 
 namespace {
@@ -248,12 +250,45 @@ TEST(ShippedFont, IsA16RowFontOfLeftAlignedPrintables) {
       EXPECT_EQ(ink, 0) << "code " << c << " is blank";
     }
   }
-  EXPECT_LT(Font.Widths['i'], Font.Widths['M']) << "proportional";
+  EXPECT_LT(Font.Widths[uint8_t{'i'}], Font.Widths[uint8_t{'M'}]) << "proportional";
   for (std::string_view line : HelpLines) {
     int width = 0;
     for (char c : line) width += Font.Widths[static_cast<uint8_t>(c)];
     EXPECT_LE(10 + width, 320) << line;
   }
+}
+
+// A program finds a data file beside itself first, then in the installed
+// package's folder; when neither has it, beside itself (where it reads as empty).
+TEST(FindDataFile, BesideTheProgramThenInTheInstalledFolder) {
+  namespace fs = std::filesystem;
+  const fs::path root =
+      fs::temp_directory_path() / ("tube-find-data-" + std::to_string(std::random_device()()));
+  const fs::path beside = root / "bin", installed = root / "share";
+  fs::create_directories(beside);
+  fs::create_directories(installed);
+  std::ofstream(installed / "a.fnt") << "x";
+  std::ofstream(installed / "b.fnt") << "x";
+  std::ofstream(beside / "b.fnt") << "x";
+  SetProgramDirectory(beside.string());
+  struct Case {
+    const char* name;
+    std::string installed;
+    fs::path expected;
+  };
+  const Case cases[] = {
+      {"a.fnt", installed.string(), installed / "a.fnt"},
+      {"a.fnt", installed.string() + "/", installed / "a.fnt"},
+      {"b.fnt", installed.string(), beside / "b.fnt"},
+      {"c.fnt", installed.string(), beside / "c.fnt"},
+      {"a.fnt", "", beside / "a.fnt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.name << " with \"" << c.installed << "\"");
+    EXPECT_EQ(FindDataFile(c.name, c.installed).View(), c.expected.string());
+  }
+  SetProgramDirectory(TUBE_BIN_DIR);
+  fs::remove_all(root);
 }
 
 }  // namespace

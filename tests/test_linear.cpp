@@ -677,7 +677,7 @@ TEST_F(Linear, GlyphsAreTransparentAndOfTheirHeight) {
 TEST_F(Linear, OutTextAdvancesByWidthsOnlyWhenProportionalIsOne) {
   Font.Glyphs[16 * 'A'] = 0x80;
   Font.Glyphs[16 * 'B'] = 0x80;
-  Font.Widths['A'] = 7;
+  Font.Widths[uint8_t{'A'}] = 7;
   struct Case {
     uint8_t proportional;
     int secondX;

@@ -383,7 +383,7 @@ TEST_F(Vesa, RunsAndReadsStayInsideThePage) {
 TEST_F(Vesa, TextAlwaysAdvancesByWidths) {
   std::memset(&Font.Glyphs[16 * 'A'], 0x80, 16);
   std::memset(&Font.Glyphs[16 * 'B'], 0x80, 16);
-  Font.Widths['A'] = 5;
+  Font.Widths[uint8_t{'A'}] = 5;
   for (uint8_t proportional : {1, 0}) {
     Font.Proportional = proportional;
     Blank();

@@ -1,10 +1,11 @@
 // RunCaptured: the capture options, the key script fed frame by frame, the
 // frame recorded at the end of every frame, and the outputs written after the
-// program has ended.
+// program has ended (the GIF's frames as they come).
 #include "tools/capture_runner.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,17 +17,19 @@
 #include "platform/adapter.h"
 #include "platform/frontend.h"
 #include "platform/hardware.h"
+#include "platform/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/options.h"
 #include "platform/png_writer.h"
 #include "platform/program.h"
+#include "tools/gif_writer.h"
 
 namespace run {
 namespace {
 
 constexpr uint32_t ScreenBytes = 320 * 200;
 constexpr uint32_t DacBytes = 256 * 3;
-constexpr uint32_t MaxCount = 1000000000;
+constexpr uint32_t MaxCount = keyscript::MaxCount;
 
 // The key script's grammar for --help; FRAME stands for the program's name of
 // a frame.
@@ -47,117 +50,7 @@ std::string Replace(std::string_view text, std::string_view from, std::string_vi
 
 // The key script -------------------------------------------------------------
 
-struct Step {
-  enum Kind : uint8_t { Key, ExtendedKey, Wait } kind;
-  uint32_t value;  // character code, scan code, or frames to wait
-};
-
-struct NamedKey {
-  std::string_view name;
-  Step step;
-};
-
-constexpr NamedKey NamedKeys[] = {
-    {"Tab", {Step::Key, KeyTab}},
-    {"Esc", {Step::Key, KeyEscape}},
-    {"Enter", {Step::Key, KeyEnter}},
-    {"Space", {Step::Key, ' '}},
-    {"LBrace", {Step::Key, '{'}},
-    {"RBrace", {Step::Key, '}'}},
-    {"Up", {Step::ExtendedKey, ScanUp}},
-    {"Down", {Step::ExtendedKey, ScanDown}},
-    {"Left", {Step::ExtendedKey, ScanLeft}},
-    {"Right", {Step::ExtendedKey, ScanRight}},
-};
-
-std::vector<Step> Script;
-size_t NextStep = 0;
-uint64_t ResumeAfter = 0;  // frames that must complete before the script goes on
-
-// Decimal digits only, at most MaxCount.
-bool ParseWait(std::string_view text, uint32_t& value) {
-  if (text.empty() || text.size() > 10) return false;
-  uint64_t n = 0;
-  for (char ch : text) {
-    if (ch < '0' || ch > '9') return false;
-    n = n * 10 + static_cast<uint64_t>(ch - '0');
-  }
-  if (n > MaxCount) return false;
-  value = static_cast<uint32_t>(n);
-  return true;
-}
-
-// name is what stands between the braces.
-bool ParseToken(std::string_view name, Step& step, std::string& error) {
-  for (const NamedKey& key : NamedKeys) {
-    if (key.name == name) {
-      step = key.step;
-      return true;
-    }
-  }
-  for (uint32_t n = 1; n <= 10; ++n) {
-    if (name.size() > 1 && name[0] == 'F' && name.substr(1) == std::to_string(n)) {
-      step = {Step::ExtendedKey, ScanF1 - 1 + n};
-      return true;
-    }
-  }
-  std::string token = "{";
-  token.append(name).append("}");
-  if (name.substr(0, 5) == "wait ") {
-    if (ParseWait(name.substr(5), step.value)) {
-      step.kind = Step::Wait;
-      return true;
-    }
-    error = "bad number in the key script token " + token;
-    return false;
-  }
-  error = "unknown key script token " + token;
-  return false;
-}
-
-bool ParseScript(std::string_view script, std::string& error) {
-  Script.clear();
-  NextStep = 0;
-  ResumeAfter = 0;
-  for (size_t i = 0; i < script.size();) {
-    char ch = script[i];
-    if (ch == '{') {
-      size_t close = script.find('}', i);
-      if (close == std::string_view::npos) {
-        error = "unclosed key script token " + std::string(script.substr(i));
-        return false;
-      }
-      Step step{};
-      if (!ParseToken(script.substr(i + 1, close - i - 1), step, error)) return false;
-      Script.push_back(step);
-      i = close + 1;
-    } else if (ch == '}') {
-      error = "a } without its { at character " + std::to_string(i + 1) + " of the key script";
-      return false;
-    } else if (ch >= ' ' && ch <= '~') {
-      Script.push_back({Step::Key, static_cast<uint8_t>(ch)});
-      ++i;
-    } else {
-      error = "character code " + std::to_string(static_cast<uint8_t>(ch)) +
-              " in the key script is not a printable key";
-      return false;
-    }
-  }
-  return true;
-}
-
-// Puts the script's keys into the keyboard buffer until it reaches a wait that
-// has not run out; completed is the number of frames completed so far.
-void Feed(uint32_t completed) {
-  while (NextStep < Script.size() && completed >= ResumeAfter) {
-    const Step& step = Script[NextStep++];
-    switch (step.kind) {
-      case Step::Key: PushKey(static_cast<uint8_t>(step.value)); break;
-      case Step::ExtendedKey: PushExtendedKey(static_cast<uint8_t>(step.value)); break;
-      case Step::Wait: ResumeAfter = uint64_t{completed} + step.value; break;
-    }
-  }
-}
+keyscript::Player Script;
 
 // The frames --------------------------------------------------------------------
 
@@ -212,6 +105,55 @@ bool WritePicture(const std::string& path, std::string& error) {
   return false;
 }
 
+// The animation: every other frame from frame From on, at the adapter's 70
+// retraces a second. A frame waits for the next one (or the end of the run) to
+// learn how long it stays on the screen; the canvas is the first frame's size.
+constexpr uint32_t FramesPerSecond = 70;
+uint32_t From = 1;
+GifWriter Gif;
+std::string GifPath, GifError;
+uint32_t GifFrames = 0;
+uint32_t PendingFrame = 0;  // 0: none waiting
+std::vector<uint8_t> Pending, PendingColors(DacBytes), Indexed;
+
+bool WritePending(uint32_t until) {
+  if (PendingFrame == 0 || Gif.File == nullptr) return true;
+  const uint16_t delay = GifDelay(From, PendingFrame, until, FramesPerSecond);
+  PendingFrame = 0;
+  if (!GifAddFrame(Gif, Pending.data(), PendingColors.data(), delay, GifError)) return false;
+  ++GifFrames;
+  return true;
+}
+
+void KeepGifFrame() {
+  if (!GifError.empty() || Completed < From || (Completed - From) % 2 != 0) return;
+  if (adapter::InTextMode()) return;
+  const uint16_t width = adapter::PictureWidth(), height = adapter::PictureHeight();
+  if (Gif.File == nullptr && !GifOpen(Gif, GifPath, width, height, GifError)) return;
+  if (!WritePending(Completed)) return;
+  // A frame of another mode is cut or padded to the canvas.
+  Indexed.resize(size_t{width} * height);
+  adapter::RenderIndexed(Indexed.data(), width, PendingColors.data());
+  Pending.assign(size_t{Gif.Width} * Gif.Height, 0);
+  for (uint32_t y = 0; y < std::min(height, Gif.Height); ++y) {
+    std::memcpy(&Pending[y * Gif.Width], &Indexed[y * width], std::min(width, Gif.Width));
+  }
+  PendingFrame = Completed;
+}
+
+bool WriteGif(const std::string& path, std::string& error) {
+  if (GifError.empty() && Gif.File == nullptr) {
+    GifError = "cannot write " + path + ": no frame from " + std::to_string(From) + " on";
+  }
+  if (GifError.empty() && WritePending(Completed + 1)) GifClose(Gif, GifError);
+  std::string ignored;
+  GifClose(Gif, ignored);
+  if (GifError.empty()) return true;
+  error = GifError;
+  std::remove(path.c_str());
+  return false;
+}
+
 // The outputs: each option names a file, keeps what it needs of every frame
 // and writes it after the run.
 struct Output {
@@ -231,6 +173,15 @@ const Output Outputs[] = {
       &RawPath},
      KeepRaw,
      WriteRaw},
+    {{"--gif", "FILE",
+      "an animated GIF, each FRAME with its own exact 256-colour palette.\n"
+      "GIF delays are hundredths of a second and browsers slow anything under\n"
+      "2, so one FRAME in two is recorded, from --from on, at the adapter's 70\n"
+      "a second: delays of 3, 3, 3, 2, 3, 3, 3 hundredths, 2/70 s on average,\n"
+      "and the file lasts as long as the run it covers",
+      &GifPath},
+     KeepGifFrame,
+     WriteGif},
 };
 
 bool Asked(const Output& output) { return !output.option.value->empty(); }
@@ -250,7 +201,7 @@ bool EndFrame() {
     EscapeGiven = true;
     return false;
   }
-  Feed(Completed);
+  keyscript::Feed(Script, Completed);
   return true;
 }
 
@@ -280,16 +231,23 @@ int RunCaptured(int argc, char** argv, const Program& program) {
   const std::string framesHelp = Replace(
       "record the screen at the end of FRAME N (default 1), then end\nthe program as Escape would",
       "FRAME", frameName);
-  std::string data, keys, frames;
+  const std::string fromHelp =
+      Replace("the first FRAME recorded in the GIF (default 1)", "FRAME", frameName);
+  std::string data, keys, frames, from;
   const options::Option runOptions[] = {
       {"--data", "DIR", "where the data files are (default: beside the program)", &data},
       {"--keys", "SCRIPT", "keys to press, in the key script below", &keys, true},
       {"--frames", "N", framesHelp, &frames},
+      {"--from", "K", fromHelp, &from},
   };
   std::vector<options::Option> outputOptions;
+  std::vector<std::string> outputHelp;  // kept alive for the options' views
+  outputHelp.reserve(std::size(Outputs));
   for (const Output& output : Outputs) {
+    outputHelp.push_back(Replace(output.option.help, "FRAME", frameName));
     output.option.value->clear();
     outputOptions.push_back(output.option);
+    outputOptions.back().help = outputHelp.back();
   }
   const std::span<const options::Option> tables[] = {runOptions, outputOptions};
 
@@ -321,11 +279,21 @@ int RunCaptured(int argc, char** argv, const Program& program) {
     error = "bad number of frames " + frames;
     parsed = options::Parsed::Bad;
   }
-  if (parsed == options::Parsed::Run && !ParseScript(keys, error)) parsed = options::Parsed::Bad;
+  From = 1;
+  if (parsed == options::Parsed::Run && !from.empty() &&
+      !options::ParseCount(from, MaxCount, From)) {
+    error = "bad first frame " + from;
+    parsed = options::Parsed::Bad;
+  }
+  if (parsed == options::Parsed::Run && From > Frames) {
+    error = "--from " + from + " is after the last frame " + std::to_string(Frames);
+    parsed = options::Parsed::Bad;
+  }
+  if (parsed == options::Parsed::Run && !keyscript::Load(keys, Script, error)) parsed = options::Parsed::Bad;
   bool anything = false;
   for (const Output& output : Outputs) anything = anything || Asked(output);
   if (parsed == options::Parsed::Run && !anything) {
-    error = "nothing to write: give --png FILE or --raw FILE";
+    error = "nothing to write: give --png FILE, --raw FILE or --gif FILE";
     parsed = options::Parsed::Bad;
   }
   if (parsed == options::Parsed::Run && !data.empty() && !IsDirectory(data)) {
@@ -342,13 +310,16 @@ int RunCaptured(int argc, char** argv, const Program& program) {
   if (!data.empty()) SetProgramDirectory(data);
   WarnAboutData(program, name.c_str());
   Completed = 0;
+  GifFrames = 0;
+  PendingFrame = 0;
+  GifError.clear();
   Enough = false;
   EscapeGiven = false;
   CountRetraces = !program.marksFrames;
   frontend::Install({Nothing, WaitForKey, AtRetrace, Nothing});
   adapter::PowerOn(adapter::Clock::Virtual);
   ClearKeyboard();
-  Feed(0);
+  keyscript::Feed(Script, 0);
   SetFrameHook(EndFrame);
   const int code = CallMain(program, argv[0], operands);
   SetFrameHook(nullptr);

@@ -1,0 +1,130 @@
+# The library as a package for other programs: the public headers under one
+# prefix (<tube/graphics.h> ...), the static libraries, the CMake package
+# (find_package(Tube CONFIG)), the pkg-config files and the font.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+# The public face, from the bottom layer up. Each is installed flat as
+# include/tube/NAME.h; an include of another public header is rewritten to that
+# flat name, and an include of anything else stops the configuration, so that
+# the installed headers never reach into the emulator or the demo.
+set(TUBE_PUBLIC_HEADERS
+  platform/hardware.h platform/keyboard.h platform/runner.h platform/window_runner.h
+  graphics/types.h graphics/image.h graphics/graphics.h graphics/utils.h
+  drivers/linear.h palette/palette.h palette/hsv.h screen/screen.h
+  assets/pcx.h assets/font.h assets/data.h)
+if(TARGET capture_runner)
+  list(APPEND TUBE_PUBLIC_HEADERS tools/capture_runner.h)
+endif()
+set(TUBE_PUBLIC_DIR ${CMAKE_BINARY_DIR}/public)
+
+set(public_names)
+foreach(header ${TUBE_PUBLIC_HEADERS})
+  get_filename_component(name ${header} NAME)
+  list(APPEND public_names ${name})
+endforeach()
+foreach(header ${TUBE_PUBLIC_HEADERS})
+  set(source ${PROJECT_SOURCE_DIR}/${header})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  file(READ ${source} text)
+  string(REGEX MATCHALL "#include \"[^\"]+\"" includes "${text}")
+  foreach(line ${includes})
+    string(REGEX REPLACE "#include \"([^\"]+)\"" "\\1" included "${line}")
+    get_filename_component(name ${included} NAME)
+    if(NOT name IN_LIST public_names)
+      message(FATAL_ERROR "public header ${header} includes ${included}, which is not public")
+    endif()
+    string(REPLACE "${line}" "#include \"${name}\"" text "${text}")
+  endforeach()
+  get_filename_component(name ${header} NAME)
+  # Rewritten only when it changed, so that a configuration rebuilds nothing.
+  set(output ${TUBE_PUBLIC_DIR}/tube/${name})
+  set(old "")
+  if(EXISTS ${output})
+    file(READ ${output} old)
+  endif()
+  if(NOT old STREQUAL text)
+    file(WRITE ${output} "${text}")
+  endif()
+endforeach()
+
+# What the examples and any program in the tree include the public face through.
+add_library(tube_public INTERFACE)
+target_include_directories(tube_public INTERFACE $<BUILD_INTERFACE:${TUBE_PUBLIC_DIR}>)
+
+# The libraries, as Tube::NAME, in files named libtube-NAME.a.
+set(TUBE_PACKAGE_TARGETS platform graphics drivers palette screen assets pngout)
+set(TUBE_CAPTURE OFF)
+if(TARGET capture_runner)
+  set(TUBE_CAPTURE ON)
+  list(APPEND TUBE_PACKAGE_TARGETS capture_runner capture_main)
+endif()
+if(TUBE_WINDOW)
+  list(APPEND TUBE_PACKAGE_TARGETS window window_main)
+endif()
+foreach(target ${TUBE_PACKAGE_TARGETS})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME tube-${target} EXPORT_NAME ${target})
+  target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  target_compile_features(${target} PUBLIC cxx_std_20)  # the headers use std::span
+endforeach()
+set(TUBE_DATA_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/tube)
+
+# What the window links besides SDL2, for the package's users to find as well.
+# PNG output is there only when libpng was found (else the writer refuses).
+get_target_property(pngout_links pngout LINK_LIBRARIES)
+set(TUBE_PNG OFF)
+set(TUBE_PNG_PC_REQUIRES "")
+if("PNG::PNG" IN_LIST pngout_links)
+  set(TUBE_PNG ON)
+  set(TUBE_PNG_PC_REQUIRES "libpng")
+endif()
+set(TUBE_WINDOW_X11 OFF)
+set(TUBE_WINDOW_PC_REQUIRES "sdl2 ${TUBE_PNG_PC_REQUIRES}")
+if(TUBE_WINDOW)
+  get_target_property(window_links window LINK_LIBRARIES)
+  if("X11::X11" IN_LIST window_links)
+    set(TUBE_WINDOW_X11 ON)
+    string(APPEND TUBE_WINDOW_PC_REQUIRES " x11")
+  endif()
+endif()
+
+install(TARGETS ${TUBE_PACKAGE_TARGETS} EXPORT TubeTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(DIRECTORY ${TUBE_PUBLIC_DIR}/tube DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+        PATTERN data.h EXCLUDE)
+# data.h names the font's folder as the install puts it, --prefix included, so
+# that CMake and pkg-config users alike find it with no flag of their own.
+install(CODE "set(TUBE_HEADER ${TUBE_PUBLIC_DIR}/tube/data.h)
+              set(TUBE_INCLUDE_SUBDIR ${CMAKE_INSTALL_INCLUDEDIR})
+              set(TUBE_DATA_SUBDIR ${TUBE_DATA_INSTALL_DIR})
+              include(${CMAKE_CURRENT_LIST_DIR}/InstallDataHeader.cmake)")
+install(FILES ${PROJECT_SOURCE_DIR}/data/sansf16b.fnt ${PROJECT_SOURCE_DIR}/data/FONT-LICENSE
+        DESTINATION ${TUBE_DATA_INSTALL_DIR})
+
+set(TUBE_CMAKE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Tube)
+install(EXPORT TubeTargets NAMESPACE Tube:: DESTINATION ${TUBE_CMAKE_INSTALL_DIR})
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/TubeConfig.cmake.in
+                              ${CMAKE_BINARY_DIR}/TubeConfig.cmake
+                              INSTALL_DESTINATION ${TUBE_CMAKE_INSTALL_DIR}
+                              PATH_VARS TUBE_DATA_INSTALL_DIR)
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/TubeConfigVersion.cmake
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/TubeConfig.cmake ${CMAKE_BINARY_DIR}/TubeConfigVersion.cmake
+        DESTINATION ${TUBE_CMAKE_INSTALL_DIR})
+
+# pkg-config: tube (the library), tube-window and tube-capture (the runners and
+# their mains). The prefix is found from the file's own place, so an install
+# with --prefix at install time is still right.
+set(TUBE_PKGCONFIG_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+file(RELATIVE_PATH TUBE_PKGCONFIG_TO_PREFIX /prefix/${TUBE_PKGCONFIG_INSTALL_DIR} /prefix)
+foreach(pc tube tube-window tube-capture)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${CMAKE_BINARY_DIR}/pkgconfig/${pc}.pc @ONLY)
+endforeach()
+set(pc_files ${CMAKE_BINARY_DIR}/pkgconfig/tube.pc)
+if(TUBE_CAPTURE)
+  list(APPEND pc_files ${CMAKE_BINARY_DIR}/pkgconfig/tube-capture.pc)
+endif()
+if(TUBE_WINDOW)
+  list(APPEND pc_files ${CMAKE_BINARY_DIR}/pkgconfig/tube-window.pc)
+endif()
+install(FILES ${pc_files} DESTINATION ${TUBE_PKGCONFIG_INSTALL_DIR})

@@ -1,0 +1,241 @@
+// The library as another program sees it: installed with cmake --install into a
+// temporary prefix, an example built out of the tree by a small CMake project
+// through find_package(Tube) and another through pkg-config, both run headless
+// and their frames checked; the viewer's answer to files it cannot show; and
+// the planar example of the tree, whose patterns are checked in its frame.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tools/pcx_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int Width = 100, Height = 60;  // the test picture, shown centred
+constexpr int Left = (320 - Width) / 2, Top = (200 - Height) / 2;
+
+std::string Quote(const std::string& arg) {
+  std::string quoted = "'";
+  for (char ch : arg) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return quoted + "'";
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Result {
+  int code;
+  std::string err;
+};
+
+class Package : public ::testing::Test {
+ protected:
+  static fs::path dir;
+  static bool built;
+
+  // Runs a shell command line; its output goes to files in dir.
+  static Result Shell(const std::string& command) {
+    const std::string line = command + " >" + Quote((dir / "out").string()) + " 2>" +
+                             Quote((dir / "err").string()) + "; echo $? >" +
+                             Quote((dir / "code").string());
+    if (std::system(line.c_str()) != 0) return {-1, "cannot run " + line};
+    return {std::atoi(ReadText(dir / "code").c_str()), ReadText(dir / "err")};
+  }
+
+  static void SetUpTestSuite() {
+    std::random_device random;
+    dir = fs::temp_directory_path() /
+          ("tube-package-test-" + std::to_string(random()) + "-" + std::to_string(random()));
+    fs::create_directories(dir / "consumer");
+    const std::string cmake = Quote(TUBE_CMAKE_COMMAND);
+    const std::string prefix = (dir / "prefix").string();
+    Result r = Shell(cmake + " --install " + Quote(TUBE_BUILD_DIR) + " --prefix " + Quote(prefix));
+    ASSERT_EQ(r.code, 0) << r.err;
+
+    // The whole of what a user writes to build the viewer against the package.
+    std::ofstream(dir / "consumer" / "CMakeLists.txt")
+        << "cmake_minimum_required(VERSION 3.20)\n"
+           "project(viewer CXX)\n"
+           "find_package(Tube CONFIG REQUIRED)\n"
+           "add_executable(pcx-view-capture " TUBE_SOURCE_DIR
+           "/examples/pcx_view.cpp)\n"
+           "target_link_libraries(pcx-view-capture PRIVATE Tube::Tube Tube::capture_main)\n";
+    const std::string build = (dir / "consumer" / "build").string();
+    r = Shell(cmake + " -S " + Quote((dir / "consumer").string()) + " -B " + Quote(build) +
+              " -DCMAKE_PREFIX_PATH=" + Quote(prefix) + " -DCMAKE_CXX_COMPILER=" +
+              Quote(TUBE_CXX_COMPILER) + " -DCMAKE_CXX_FLAGS=" + Quote(TUBE_CONSUMER_FLAGS));
+    ASSERT_EQ(r.code, 0) << r.err << ReadText(dir / "out");
+    r = Shell(cmake + " --build " + Quote(build));
+    ASSERT_EQ(r.code, 0) << r.err << ReadText(dir / "out");
+    built = true;
+  }
+  static void TearDownTestSuite() { fs::remove_all(dir); }
+
+  void SetUp() override { ASSERT_TRUE(built) << "the package did not install or build"; }
+
+  static fs::path Viewer() { return dir / "consumer" / "build" / "pcx-view-capture"; }
+};
+
+fs::path Package::dir;
+bool Package::built = false;
+
+TEST_F(Package, InstallsThePublicFaceAndNothingOfTheEmulatorOrTheDemo) {
+  const fs::path include = dir / "prefix" / "include" / "tube";
+  for (const char* name : {"graphics.h", "screen.h", "palette.h", "hsv.h", "pcx.h", "font.h",
+                           "keyboard.h", "runner.h", "capture_runner.h", "data.h"}) {
+    EXPECT_TRUE(fs::exists(include / name)) << name;
+  }
+  for (const char* name : {"vga.h", "adapter.h", "frontend.h", "demo.h", "tube.h", "reader.h"}) {
+    EXPECT_FALSE(fs::exists(include / name)) << name;
+  }
+  EXPECT_TRUE(fs::exists(dir / "prefix" / "share" / "tube" / "sansf16b.fnt"));
+}
+
+TEST_F(Package, TheViewerBuiltAgainstItShowsAPictureInItsOwnColours) {
+  // 200 colours, each distinct in the DAC's six bits, in diagonal bands.
+  std::vector<uint8_t> rgb(768), pixels(Width * Height);
+  for (int i = 0; i < 256; ++i) {
+    rgb[3 * i] = static_cast<uint8_t>((i * 4) % 256);
+    rgb[3 * i + 1] = static_cast<uint8_t>((i * 36) % 256);
+    rgb[3 * i + 2] = static_cast<uint8_t>(4 * (i / 64));
+  }
+  for (int y = 0; y < Height; ++y) {
+    for (int x = 0; x < Width; ++x) pixels[y * Width + x] = static_cast<uint8_t>((x + 3 * y) % 200);
+  }
+  const fs::path picture = dir / "bands.pcx";
+  ASSERT_TRUE(
+      WriteFileBytes(picture.string(), EncodePcx(Width, Height, pixels.data(), true, rgb.data())));
+  const fs::path raw = dir / "bands.raw";
+  const Result r =
+      Shell(Quote(Viewer().string()) + " --raw " + Quote(raw.string()) + " " + Quote(picture));
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string shot = ReadText(raw);
+  ASSERT_EQ(shot.size(), 64000u + 768u);
+  const auto* screen = reinterpret_cast<const uint8_t*>(shot.data());
+  const uint8_t* dac = screen + 64000;
+  int wrong = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const bool inside = x >= Left && x < Left + Width && y >= Top && y < Top + Height;
+      const uint8_t* want = inside ? &rgb[3 * pixels[(y - Top) * Width + x - Left]] : nullptr;
+      const uint8_t* shown = dac + 3 * screen[y * 320 + x];
+      for (int c = 0; c < 3; ++c) {
+        const int expected = want != nullptr ? want[c] >> 2 : 0;
+        if (shown[c] != expected && ++wrong <= 5) {
+          ADD_FAILURE() << "pixel (" << x << ", " << y << ") component " << c << ": "
+                        << int{shown[c]} << ", not " << expected;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(Package, AFileTheViewerCannotShowIsOneLineAndAFailure) {
+  std::vector<uint8_t> rgb(768, 40), flat(Width * Height, 5), wide(400 * 200, 7);
+  std::vector<uint8_t> planes = EncodePcx(Width, Height, flat.data(), true, rgb.data());
+  planes[3] = 4;   // bits per pixel
+  planes[65] = 4;  // planes
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;  // empty: no file at all
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"missing.pcx", {}, "cannot open it: No such file or directory"},
+      {"text.pcx", std::vector<uint8_t>(2000, 'x'), "not a PCX picture"},
+      {"short.pcx", std::vector<uint8_t>(planes.begin(), planes.begin() + 200),
+       "not a PCX picture"},
+      {"planes.pcx", planes,
+       "a picture of 4 bits in 4 planes; only 8-bit pictures in one plane can be shown"},
+      {"nopalette.pcx", EncodePcx(Width, Height, flat.data(), false),
+       "no 256-colour palette at its end"},
+      {"wide.pcx", EncodePcx(400, 200, wide.data(), true, rgb.data()),
+       "400 x 200 pixels is more than an image holds (65535 pixels)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir / c.name;
+    if (!c.bytes.empty()) {
+      ASSERT_TRUE(WriteFileBytes(file.string(), c.bytes));
+    }
+    const fs::path png = dir / "never.png";
+    const Result r =
+        Shell(Quote(Viewer().string()) + " --png " + Quote(png.string()) + " " + Quote(file));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "pcx-view: " + file.string() + ": " + c.problem + "\n");
+    EXPECT_FALSE(fs::exists(png));
+  }
+}
+
+// pkg-config alone: the drawing example with the capture main, run from a
+// folder without the font, finds the font in the prefix and draws its text.
+TEST_F(Package, PkgConfigBuildsAProgramThatFindsTheInstalledFont) {
+  const fs::path program = dir / "draw-13h-capture";
+  const std::string pc =
+      "PKG_CONFIG_PATH=" + Quote((dir / "prefix" / "lib" / "pkgconfig").string());
+  Result r = Shell(pc + " pkg-config --exists tube tube-capture tube-window");
+  EXPECT_EQ(r.code, 0) << r.err;
+  r = Shell(Quote(TUBE_CXX_COMPILER) + " -std=c++20 " + TUBE_CONSUMER_FLAGS + " " +
+            Quote(TUBE_SOURCE_DIR "/examples/draw_13h.cpp") + " -o " + Quote(program.string()) +
+            " $(" + pc + " pkg-config --cflags --libs tube-capture)");
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_FALSE(fs::exists(dir / "sansf16b.fnt"));
+  const fs::path raw = dir / "draw.raw";
+  r = Shell(Quote(program.string()) + " --raw " + Quote(raw.string()));
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string shot = ReadText(raw);
+  ASSERT_EQ(shot.size(), 64000u + 768u);
+  // The title line, in colour 15, lies in rows 4 to 19 above everything else.
+  int ink = 0;
+  for (int i = 4 * 320; i < 20 * 320; ++i) ink += static_cast<uint8_t>(shot[i]) == 15;
+  EXPECT_GT(ink, 200) << "the title's text is missing: the font was not found";
+}
+
+// The planar example in the tree, captured as a one-frame GIF (its pixel values
+// as they are, 0 to 15): the see-through and the opaque striped bar, and the
+// solid and the dashed line.
+TEST_F(Package, ThePlanarExampleDrawsItsPatterns) {
+  const fs::path gif = dir / "planar.gif";
+  const Result r = Shell(Quote(TUBE_BIN_DIR "/planar-16-capture") + " --gif " + Quote(gif));
+  ASSERT_EQ(r.code, 0) << r.err;
+  int error = 0;
+  GifFileType* file = DGifOpenFileName(gif.c_str(), &error);
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(DGifSlurp(file), GIF_OK);
+  ASSERT_EQ(file->ImageCount, 1);
+  ASSERT_EQ(file->SWidth, 640);
+  ASSERT_EQ(file->SHeight, 480);
+  const std::vector<uint8_t> px(file->SavedImages[0].RasterBits,
+                                file->SavedImages[0].RasterBits + 640 * 480);
+  DGifCloseFile(file, &error);
+  const auto at = [&](int x, int y) { return int{px[y * 640 + x]}; };
+  struct Probe {
+    int x, y, value;
+    const char* what;
+  };
+  const Probe probes[] = {
+      {100, 100, 9, "stripes: an even row in FillColor"},
+      {100, 101, 0, "stripes: an odd row shows the black below"},
+      {100, 300, 9, "opaque stripes: an even row in FillColor"},
+      {100, 301, 8, "opaque stripes: an odd row in DrawColor"},
+      {39, 100, 0, "left of the bar"},
+      {300, 390, 12, "the solid line"},
+      {296, 402, 13, "the dashed line: the first four of eight pixels"},
+      {300, 402, 0, "the dashed line: the last four"},
+  };
+  for (const Probe& p : probes) EXPECT_EQ(at(p.x, p.y), p.value) << p.what;
+}
+
+}  // namespace

@@ -1,0 +1,266 @@
+"""The web page in real headless Chromium, over the DevTools protocol.
+
+1. Capture mode: a table of key scripts run through index.html?keys=&frames=
+   must give exactly the bytes of the native `tube-capture --raw`; malformed
+   scripts and frame counts past the page's bound give tube-capture's one-line
+   error as text, never as markup.
+2. The live demo, driven by real key events: it draws, the swatch is in place,
+   1 P C + F1 8 change the picture as in the window test, Tab stays on the
+   canvas, browser shortcuts stay with the browser, Escape ends it and the page
+   says so.
+3. The gallery steps through its cards with Space and Left.
+
+Usage: web_e2e.py WEB_DIR BIN_DIR  (exit 77: no page or no Chromium)"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.parse
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser, Server, find_chromium  # noqa: E402
+
+FAILURES = []
+PASSED = []
+
+
+def check(holds, what):
+    print(("ok: " if holds else "FAIL: ") + what)
+    (PASSED if holds else FAILURES).append(what)
+    return holds
+
+
+# (what it shows, script, frames)
+CAPTURES = [
+    ("default, first frame", "", 1),
+    ("default, pass 100", "", 100),
+    ("dots", "1", 30),
+    ("cells and dots", "1{wait 2}1", 30),
+    ("shaded cells", "1{wait 2}1{wait 2}1", 30),
+    ("light off", "{Tab}", 20),
+    ("background off", "p", 20),
+    ("clearing off (trails)", "c", 40),
+    ("help", "{F1}", 10),
+    ("palette read-out", "8", 2),
+    ("palette keys", "{Tab}8{wait 20}*/64", 40),
+    ("many points per ring", "+" * 41 + "{wait 45}", 60),
+    ("waves and ends", "AAA>>>EEEggtW{wait 3}M", 50),
+    ("Escape before the last pass", "ab{Esc}c", 10),
+]
+
+
+def native_raw(bin_dir, keys, frames, folder):
+    path = os.path.join(folder, "native.raw")
+    subprocess.run([os.path.join(bin_dir, "tube-capture"), "--keys", keys, "--frames",
+                    str(frames), "--raw", path], check=True, stdout=subprocess.DEVNULL)
+    with open(path, "rb") as raw:
+        return raw.read()
+
+
+def open_capture(browser, server, params):
+    browser.navigate(server.url("index.html?" + urllib.parse.urlencode(params)))
+    return browser.wait_for("/ (done|error)$/.test(document.title) && document.title", 30)
+
+
+def capture_tests(browser, server, bin_dir, folder):
+    for what, keys, frames in CAPTURES:
+        title = open_capture(browser, server, {"keys": keys, "frames": frames})
+        if not check(title.endswith(" done"), "%s: the page says %r" % (what, title)):
+            continue
+        page = bytes(browser.evaluate("Array.from(window.tubeRaw())"))
+        native = native_raw(bin_dir, keys, frames, folder)
+        same = page == native
+        if not same and len(page) == len(native):
+            first = next(i for i in range(len(page)) if page[i] != native[i])
+            what += " (first difference at byte %d)" % first
+        check(same, "%s: %d bytes, identical to tube-capture --raw" % (what, len(page)))
+
+    # What tube-capture says to a malformed script, the page shows as text.
+    hostile = [
+        ("{<img src=x onerror=window.hacked=1>}", 3, "unknown key script token"),
+        ("a{Tab", 3, "unclosed key script token {Tab"),
+        ("x", "ten", "bad number of frames ten"),
+        ("", 5001, "at most 5000 frames"),
+        ("", "9" * 40, "at most 5000 frames"),
+    ]
+    for keys, frames, said in hostile:
+        title = open_capture(browser, server, {"keys": keys, "frames": frames})
+        status = browser.evaluate(
+            "[document.getElementById('status').textContent,"
+            " document.getElementById('status').childElementCount, window.hacked || 0,"
+            " typeof window.tubeRaw]")
+        check(title.endswith(" error") and said in status[0] and status[1] == 0
+              and status[2] == 0 and status[3] == "undefined",
+              "%r, %s frames: title %r, one line of text %r" % (keys, frames, title, status[0]))
+
+
+# Real key events as a US keyboard sends them: (key, code, text, virtual key, modifiers).
+KEYS = {
+    "1": ("1", "Digit1", "1", 49, 0),
+    "P": ("P", "KeyP", "P", 80, 8),
+    "C": ("C", "KeyC", "C", 67, 8),
+    "+": ("+", "Equal", "+", 187, 8),
+    "F1": ("F1", "F1", "", 112, 0),
+    "8": ("8", "Digit8", "8", 56, 0),
+    "Tab": ("Tab", "Tab", "", 9, 0),
+    "Escape": ("Escape", "Escape", "", 27, 0),
+    "Space": (" ", "Space", " ", 32, 0),
+    "Left": ("ArrowLeft", "ArrowLeft", "", 37, 0),
+    "Ctrl+L": ("l", "KeyL", "", 76, 2),
+    "Alt+Enter": ("Enter", "Enter", "\r", 13, 1),
+}
+
+
+def press(browser, name):
+    key, code, text, virtual, modifiers = KEYS[name]
+    browser.key(key, code, text, virtual, modifiers)
+
+
+CANVAS = "document.getElementById('screen')"
+
+
+def canvas_pixels(browser):
+    """The canvas as rows of (r, g, b)."""
+    data = browser.evaluate(
+        "(() => { const c = %s; const d = c.getContext('2d').getImageData(0, 0, c.width, c.height);"
+        " return [c.width, c.height, Array.from(d.data)]; })()" % CANVAS)
+    width, height, rgba = data
+    return width, height, [tuple(rgba[i:i + 3]) for i in range(0, len(rgba), 4)]
+
+
+def check_picture(browser, what):
+    """Not blank; the swatch in place; the help text on: as the window test."""
+    width, height, pixels = canvas_pixels(browser)
+    colours = len(set(pixels))
+    check((width, height) == (320, 200) and colours >= 16,
+          "%s: %d x %d canvas, %d colours" % (what, width, height, colours))
+    lit = 0
+    bad = []
+    for i in range(256):
+        r, c = divmod(i, 16)
+        colour = pixels[(2 * r + 1) * width + 2 * c + 1]
+        if i < 128:
+            lit += colour != (0, 0, 0)
+        elif i == 255 and colour != (255, 255, 255):
+            bad.append((i, colour))
+        elif 128 <= i < 255 and colour != (0, 0, 0):
+            bad.append((i, colour))
+    check(not bad and lit >= 64, "%s: swatch in place (%d of entries 0-127 lit; wrong: %s)"
+          % (what, lit, bad[:3]))
+    area = [pixels[y * width + x] for y in range(40, 192) for x in range(10, 310)]
+    ink = 100 * sum(p == (255, 255, 255) for p in area) // len(area)
+    check(ink >= 2, "%s: help text on (%d%% ink)" % (what, ink))
+
+
+def live_tests(browser, server, folder):
+    browser.navigate(server.url("index.html"))
+    browser.wait_for("window.Module && Module.tubePresents > 10")
+    before = canvas_pixels(browser)[2]
+    # Which keys the page kept from the browser, as seen after its own handler.
+    browser.evaluate("window.prevented = {}; window.addEventListener('keydown', e =>"
+                     " { window.prevented[e.code + (e.ctrlKey ? '+ctrl' : '')] = e.defaultPrevented; })")
+    for name in ("1", "P", "C", "+", "F1", "8"):
+        press(browser, name)
+        time.sleep(0.2)
+    time.sleep(0.5)
+    check(canvas_pixels(browser)[2] != before, "the keys changed the picture")
+    check_picture(browser, "after 1 P C + F1 8")
+    shot = os.path.join(folder, "web_live.png")
+    browser.screenshot(shot)
+    box = browser.evaluate("(() => { const r = %s.getBoundingClientRect();"
+                           " return [r.left, r.top, r.width, r.height, innerWidth, innerHeight,"
+                           " getComputedStyle(%s).imageRendering]; })()" % (CANVAS, CANVAS))
+    left, top, width, height, view_w, view_h, rendering = box
+    check(abs(width * 3 - height * 4) <= 4 and (abs(width - view_w) <= 1 or abs(height - view_h) <= 1)
+          and abs(2 * left + width - view_w) <= 2 and abs(2 * top + height - view_h) <= 2
+          and rendering == "pixelated",
+          "the canvas fills the page at 4:3, centred, pixelated: %.0f x %.0f in %d x %d, %s"
+          % (width, height, view_w, view_h, rendering))
+
+    press(browser, "Tab")
+    press(browser, "Ctrl+L")
+    time.sleep(0.2)
+    focused = browser.evaluate("document.activeElement === %s" % CANVAS)
+    prevented = browser.evaluate("window.prevented")
+    check(focused, "Tab leaves the focus on the canvas")
+    check(prevented.get("Tab") and prevented.get("F1") and prevented.get("Digit8"),
+          "Tab, F1 and the demo's keys are kept from the browser: %s" % prevented)
+    check(prevented.get("KeyL+ctrl") is False, "Ctrl+L stays with the browser")
+
+    full = "!!document.fullscreenElement"
+    states = []
+    for _ in range(2):
+        press(browser, "Alt+Enter")
+        time.sleep(0.3)
+        states.append(browser.evaluate(full))
+    for kind in ("mousePressed", "mouseReleased"):
+        browser.page("Input.dispatchMouseEvent", type=kind, x=400, y=300, button="left",
+                     clickCount=2)
+    time.sleep(0.3)
+    states.append(browser.evaluate(full))
+    check(states == [True, False, True],
+          "Alt+Enter toggles full screen on and off, a double click on: %s" % states)
+
+    press(browser, "Escape")
+    try:
+        browser.wait_for("document.title.endsWith('(ended)')", timeout=5)
+    except TimeoutError:
+        pass
+    status = browser.evaluate("document.getElementById('status').textContent")
+    presents = browser.evaluate("Module.tubePresents")
+    time.sleep(0.3)
+    check("ended" in status and "Reload" in status
+          and browser.evaluate("Module.tubePresents") == presents,
+          "Escape ends the demo and the page says so: %r" % status)
+
+
+def gallery_tests(browser, server):
+    browser.navigate(server.url("gallery.html"))
+    browser.wait_for("window.Module && Module.tubePresents > 0")
+    size = "[%s.width, %s.height]" % (CANVAS, CANVAS)
+    first = browser.evaluate(size)
+    # The mode set shows the cleared screen at a retrace before the card is drawn.
+    deadline = time.monotonic() + 5
+    while True:
+        _, _, pixels = canvas_pixels(browser)
+        if len(set(pixels)) >= 8 or time.monotonic() > deadline:
+            break
+        time.sleep(0.05)
+    check(first == [320, 200] and len(set(pixels)) >= 8,
+          "the gallery opens on row 1, 320 x 200: %s, %d colours" % (first, len(set(pixels))))
+    seen = [first]
+    for name in ("Space", "Space", "Left"):
+        presents = browser.evaluate("Module.tubePresents")
+        press(browser, name)
+        browser.wait_for("Module.tubePresents > %d" % presents, timeout=10)
+        seen.append(browser.evaluate(size))
+    # Rows 1 to 3: 320 x 200, 640 x 200, 640 x 350; Left goes back to row 2.
+    check(seen == [[320, 200], [640, 200], [640, 350], [640, 200]],
+          "Space, Space, Left step through the cards: %s" % seen)
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    web_dir, bin_dir = sys.argv[1:]
+    if not os.path.exists(os.path.join(web_dir, "index.html")) or not find_chromium():
+        print("SKIP: no web page at %s (make web) or no Chromium" % web_dir)
+        return 77
+    server = Server(web_dir)
+    browser = Browser()
+    try:
+        with tempfile.TemporaryDirectory() as folder:
+            capture_tests(browser, server, bin_dir, folder)
+            live_tests(browser, server, folder)
+            gallery_tests(browser, server)
+    finally:
+        browser.close()
+        server.close()
+    print("%d passed, %d failed" % (len(PASSED), len(FAILURES)))
+    return 1 if FAILURES else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
