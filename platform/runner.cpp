@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/program.h"
 #include "platform/signals.h"
 
@@ -20,8 +21,15 @@ namespace {
 bool NoStopSignal() { return StopSignal() == 0; }
 bool (*FrameHook)() = NoStopSignal;
 
-// Why path cannot be read, or empty when it can.
+// Why path cannot be read, or empty when it can. The file service decides, as
+// it does for the loaders (in the browser it holds the page's files); the file
+// system only says why.
 std::string Problem(const std::string& path) {
+  PlatformFile file = FileOpen(path);
+  if (file.fd >= 0) {
+    FileClose(file);
+    return {};
+  }
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     return errno == ENOENT ? "not found"
@@ -29,9 +37,8 @@ std::string Problem(const std::string& path) {
   }
   if (S_ISDIR(info.st_mode)) return "is a directory";
   const int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0) return std::string("cannot be read (") + std::strerror(errno) + ")";
-  ::close(fd);
-  return {};
+  if (fd >= 0) ::close(fd);
+  return fd >= 0 ? "cannot be read" : std::string("cannot be read (") + std::strerror(errno) + ")";
 }
 
 }  // namespace

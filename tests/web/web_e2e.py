@@ -75,6 +75,9 @@ def capture_tests(browser, server, bin_dir, folder):
             first = next(i for i in range(len(page)) if page[i] != native[i])
             what += " (first difference at byte %d)" % first
         check(same, "%s: %d bytes, identical to tube-capture --raw" % (what, len(page)))
+        # The page brings the data files, so the tool has nothing to warn about.
+        errors = browser.evaluate("tubeErrors.slice()")
+        check(errors == [], "%s: nothing on stderr (%r)" % (what, errors[:1]))
 
     # What tube-capture says to a malformed script, the page shows as text.
     hostile = [
