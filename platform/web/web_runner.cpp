@@ -3,13 +3,12 @@
 // data file the page could not fetch. The window's options, --help and
 // --version, and the CPU script's frame figures have no place on a page, and
 // leaving them out keeps the page small.
-#include "platform/window_runner.h"
-
 #include <cstdio>
 #include <string>
 
 #include "platform/frontend.h"
 #include "platform/program.h"
+#include "platform/window_runner.h"
 
 namespace run {
 
