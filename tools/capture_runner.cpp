@@ -289,7 +289,8 @@ int RunCaptured(int argc, char** argv, const Program& program) {
     error = "--from " + from + " is after the last frame " + std::to_string(Frames);
     parsed = options::Parsed::Bad;
   }
-  if (parsed == options::Parsed::Run && !keyscript::Load(keys, Script, error)) parsed = options::Parsed::Bad;
+  if (parsed == options::Parsed::Run && !keyscript::Load(keys, Script, error))
+    parsed = options::Parsed::Bad;
   bool anything = false;
   for (const Output& output : Outputs) anything = anything || Asked(output);
   if (parsed == options::Parsed::Run && !anything) {

@@ -78,6 +78,9 @@ def capture_tests(browser, server, bin_dir, folder):
             first = next(i for i in range(len(page)) if page[i] != native[i])
             what += " (first difference at byte %d)" % first
         check(same, "%s: %d bytes, identical to tube-capture --raw" % (what, len(page)))
+        # The page brings the data files, so the tool has nothing to warn about.
+        errors = browser.evaluate("tubeErrors.slice()")
+        check(errors == [], "%s: nothing on stderr (%r)" % (what, errors[:1]))
 
     # What tube-capture says to a malformed script, the page shows as text.
     hostile = [
@@ -245,11 +248,10 @@ def gallery_tests(browser, server):
 
 def data_tests(browser, server, web_dir, folder):
     """The program's warnings (its stderr lines) about data files."""
-    for page in ("index.html", "index.html?frames=2"):
-        browser.navigate(server.url(page))
-        browser.wait_for("window.Module && Module.tubePresents > 0"
-                         " || / done$/.test(document.title)")
-        check(browser.evaluate("tubeErrors") == [], "%s with both files: no warning" % page)
+    # The captures check their stderr in capture_tests.
+    browser.navigate(server.url("index.html"))
+    browser.wait_for("window.Module && Module.tubePresents > 0")
+    check(browser.evaluate("tubeErrors") == [], "the live page with both files: no warning")
     # The page's folder without the picture.
     without = os.path.join(folder, "without-picture")
     shutil.copytree(web_dir, without, ignore=shutil.ignore_patterns("Duzevuv.pcx"))
