@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 PlatformFile FileOpen(std::string_view name) {
@@ -54,4 +55,24 @@ void FileClose(PlatformFile& file) {
   if (file.fd >= 0) ::close(file.fd);
   file.fd = -1;
   file.size = 0;
+}
+
+// The file service decides, as it does for the loaders; the file system only
+// says why.
+std::string FileProblem(std::string_view name) {
+  PlatformFile file = FileOpen(name);
+  if (file.fd >= 0) {
+    FileClose(file);
+    return {};
+  }
+  const std::string path(name);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    return errno == ENOENT ? "not found"
+                           : std::string("cannot be read (") + std::strerror(errno) + ")";
+  }
+  if (S_ISDIR(info.st_mode)) return "is a directory";
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd >= 0) ::close(fd);
+  return fd >= 0 ? "cannot be read" : std::string("cannot be read (") + std::strerror(errno) + ")";
 }

@@ -2,13 +2,7 @@
 // the check of the data files.
 #include "platform/runner.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "platform/files.h"
@@ -20,26 +14,6 @@ namespace {
 
 bool NoStopSignal() { return StopSignal() == 0; }
 bool (*FrameHook)() = NoStopSignal;
-
-// Why path cannot be read, or empty when it can. The file service decides, as
-// it does for the loaders (in the browser it holds the page's files); the file
-// system only says why.
-std::string Problem(const std::string& path) {
-  PlatformFile file = FileOpen(path);
-  if (file.fd >= 0) {
-    FileClose(file);
-    return {};
-  }
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    return errno == ENOENT ? "not found"
-                           : std::string("cannot be read (") + std::strerror(errno) + ")";
-  }
-  if (S_ISDIR(info.st_mode)) return "is a directory";
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd >= 0) ::close(fd);
-  return fd >= 0 ? "cannot be read" : std::string("cannot be read (") + std::strerror(errno) + ")";
-}
 
 }  // namespace
 
@@ -55,7 +29,7 @@ void WarnAboutData(const Program& program, const char* name) {
   const std::string dir = path.substr(0, path.rfind('/') + 1);
   for (const DataFile& file : program.data) {
     const std::string full = (dir + file.name).substr(0, Longest);
-    const std::string problem = Problem(full);
+    const std::string problem = FileProblem(full);
     if (!problem.empty()) {
       std::fprintf(stderr, "%s: no %s: %s %s, running without it\n", name, file.what, full.c_str(),
                    problem.c_str());

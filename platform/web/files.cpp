@@ -82,6 +82,11 @@ int32_t FilePos(const PlatformFile& file) {
 
 int32_t FileSize(const PlatformFile& file) { return Find(file) == nullptr ? 0 : file.size; }
 
+// The page either has a file, fetched whole, or has not.
+std::string FileProblem(std::string_view name) {
+  return tube_file_size(BaseName(name).c_str()) < 0 ? "not found" : "";
+}
+
 void FileClose(PlatformFile& file) {
   if (OpenFile* open = Find(file)) *open = OpenFile{};
   file.fd = -1;

@@ -9,9 +9,12 @@
    canvas, browser shortcuts stay with the browser, Escape ends it and the page
    says so.
 3. The gallery steps through its cards with Space and Left.
+4. The data-file warnings: none while the page has both files, the native line
+   for one it cannot fetch, on the live page and in capture mode alike.
 
 Usage: web_e2e.py WEB_DIR BIN_DIR  (exit 77: no page or no Chromium)"""
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -243,6 +246,30 @@ def gallery_tests(browser, server):
           "Space, Space, Left step through the cards: %s" % seen)
 
 
+def data_tests(browser, server, web_dir, folder):
+    """The program's warnings (its stderr lines) about data files."""
+    # The captures check their stderr in capture_tests.
+    browser.navigate(server.url("index.html"))
+    browser.wait_for("window.Module && Module.tubePresents > 0")
+    check(browser.evaluate("tubeErrors") == [], "the live page with both files: no warning")
+    # The page's folder without the picture.
+    without = os.path.join(folder, "without-picture")
+    shutil.copytree(web_dir, without, ignore=shutil.ignore_patterns("Duzevuv.pcx"))
+    bare = Server(without)
+    try:
+        for page, line in (
+                ("index.html", "tube: no picture: ./Duzevuv.pcx not found, running without it"),
+                ("index.html?frames=2",
+                 "tube-capture: no picture: /Duzevuv.pcx not found, running without it")):
+            browser.navigate(bare.url(page))
+            browser.wait_for("window.Module && Module.tubePresents > 0"
+                             " || / done$/.test(document.title)")
+            said = browser.evaluate("tubeErrors")
+            check(said == [line], "%s without the picture: %s" % (page, said))
+    finally:
+        bare.close()
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
@@ -258,6 +285,7 @@ def main():
             capture_tests(browser, server, bin_dir, folder)
             live_tests(browser, server, folder)
             gallery_tests(browser, server)
+            data_tests(browser, server, web_dir, folder)
     finally:
         browser.close()
         server.close()
