@@ -205,8 +205,9 @@ void DrawGlyph(int16_t x, int16_t y, const uint8_t* rows, uint8_t height) {
 
 template <Target& T>
 void OutChars(int16_t x, int16_t y, const uint8_t* codes, uint8_t count) {
-  raster::WalkText(x, codes, count, Font.Proportional == 1 ? Font.Widths : nullptr,
-                   [&](int16_t at, uint8_t code) { DrawGlyph<T>(at, y, &Font.Glyphs[16 * code], 16); });
+  raster::WalkText(
+      x, codes, count, Font.Proportional == 1 ? Font.Widths : nullptr,
+      [&](int16_t at, uint8_t code) { DrawGlyph<T>(at, y, &Font.Glyphs[16 * code], 16); });
 }
 
 template <Target& T>

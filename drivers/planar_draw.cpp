@@ -232,8 +232,9 @@ void OutText(int16_t x, int16_t y, std::string_view s) {
 }
 
 void OutChars(int16_t x, int16_t y, const uint8_t* codes, uint8_t count) {
-  raster::WalkText(x, codes, count, Font.Proportional == 1 ? Font.Widths : nullptr,
-                   [&](int16_t at, uint8_t code) { DrawGlyph(at, y, &Font.Glyphs[16 * code], 16); });
+  raster::WalkText(
+      x, codes, count, Font.Proportional == 1 ? Font.Widths : nullptr,
+      [&](int16_t at, uint8_t code) { DrawGlyph(at, y, &Font.Glyphs[16 * code], 16); });
 }
 
 // A glyph row lands in two display bytes: the row byte shifted by x mod 8, its

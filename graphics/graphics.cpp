@@ -19,10 +19,8 @@ const ModeEntry ModeTable[ModeRows] = {
     {KindVesa, 0x03, 256, 800, 600},     // 11: VBE 103h
     {KindVesa, 0x05, 256, 1024, 768},    // 12: VBE 105h
     {KindVesa, 0x12, 256, 640, 480},     // 13: VBE 112h
-    {KindNoDriver, 0x14, 256, 320, 200},
-    {KindNoDriver, 0x15, 256, 320, 240},
-    {KindNoDriver, 0x16, 256, 400, 300},
-    {KindNoDriver, 0x18, 256, 640, 400},
+    {KindNoDriver, 0x14, 256, 320, 200}, {KindNoDriver, 0x15, 256, 320, 240},
+    {KindNoDriver, 0x16, 256, 400, 300}, {KindNoDriver, 0x18, 256, 640, 400},
     {KindNoDriver, 0x17, 256, 400, 600},
 };
 

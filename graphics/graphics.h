@@ -12,8 +12,8 @@
 enum DriverKind : uint8_t { KindPlanar = 1, KindLinear = 3, KindVesa = 5, KindNoDriver = 6 };
 
 struct ModeEntry {
-  uint8_t Kind;   // DriverKind
-  uint8_t Mode;   // handed to the driver's SetMode
+  uint8_t Kind;  // DriverKind
+  uint8_t Mode;  // handed to the driver's SetMode
   uint16_t Colors;
   uint16_t Width;
   uint16_t Height;
@@ -57,9 +57,9 @@ inline uint32_t& PageSize = ScreenTarget.Size;
 inline uint32_t& RunPos = ScreenTarget.RunPos;
 inline uint16_t& ColorCount = ScreenTarget.Colors;
 
-extern uint8_t DrawColor;   // pixels, lines, runs, text
-extern uint8_t FillColor;   // Clear, Bar, FlatTriangle
-extern uint8_t WriteMode;   // 0 replace, 18h exclusive-or
+extern uint8_t DrawColor;  // pixels, lines, runs, text
+extern uint8_t FillColor;  // Clear, Bar, FlatTriangle
+extern uint8_t WriteMode;  // 0 replace, 18h exclusive-or
 
 inline constexpr uint8_t WriteReplace = 0x00;
 inline constexpr uint8_t WriteXor = 0x18;
@@ -73,7 +73,7 @@ extern uint8_t SolidFill;
 struct FontRecord {
   uint8_t Glyphs[256 * 16];  // glyph c at 16 * c, row bytes top first, bit 7 leftmost
   uint8_t Widths[256];
-  uint8_t Proportional;      // advance by Widths only when exactly 1
+  uint8_t Proportional;  // advance by Widths only when exactly 1
 };
 extern FontRecord Font;
 

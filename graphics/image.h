@@ -12,11 +12,11 @@ struct Image {
   uint8_t Kind;
   uint16_t Width;
   uint16_t Height;
-  uint32_t PlaneSize;     // bytes in one pixel block: Height * BytesPerRow
+  uint32_t PlaneSize;  // bytes in one pixel block: Height * BytesPerRow
   uint8_t Bits;
   uint8_t PlaneCount;
   uint16_t BytesPerRow;
-  uint8_t BitOffset;      // planar grabs: bit of the row bytes where column 0 lies
+  uint8_t BitOffset;  // planar grabs: bit of the row bytes where column 0 lies
   uint8_t* Data[4];
 };
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-bool KeyPressed();   // a code is waiting; never blocks
-uint8_t ReadKey();   // waits for a code; headless with nothing to come it gives 0
+bool KeyPressed();  // a code is waiting; never blocks
+uint8_t ReadKey();  // waits for a code; headless with nothing to come it gives 0
 
 void PushKey(uint8_t code);              // a key with a character code
 void PushExtendedKey(uint8_t scanCode);  // 0, then the scan code

@@ -116,7 +116,7 @@ void Put32(uint8_t* block, int at, uint32_t value) {
 void ControllerInfo(hw::Registers& r) {
   std::memset(r.buffer, 0, 256);
   std::memcpy(r.buffer, "VESA", 4);
-  Put16(r.buffer, 0x04, 0x0200);     // version 2.0
+  Put16(r.buffer, 0x04, 0x0200);       // version 2.0
   Put16(r.buffer, 0x12, MemoryBanks);  // total memory in 64 KB blocks
   r.ax = hw::VbeSuccess;
 }

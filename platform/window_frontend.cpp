@@ -246,16 +246,16 @@ void Scale(SDL_Surface* surface, const SDL_Rect& rect, uint16_t width, uint16_t 
 // change only with it: a frame then writes the picture's rectangle alone.
 struct Layout {
   void* Pixels;
-  int W, H;                    // the surface
+  int W, H;                      // the surface
   int X, Y, PictureW, PictureH;  // the picture's rectangle in it
-  uint16_t Width, Height;      // the picture's own size
+  uint16_t Width, Height;        // the picture's own size
   bool operator==(const Layout&) const = default;
 };
 Layout LaidOut{};
 
 void LayOut(SDL_Surface* surface, const SDL_Rect& rect, uint16_t width, uint16_t height) {
-  const Layout now{surface->pixels, surface->w, surface->h, rect.x, rect.y, rect.w, rect.h,
-                   width, height};
+  const Layout now{surface->pixels, surface->w, surface->h, rect.x, rect.y,
+                   rect.w,          rect.h,     width,      height};
   if (now == LaidOut) return;
   LaidOut = now;
   if (width == 0 || height == 0 || rect.w == 0 || rect.h == 0) {

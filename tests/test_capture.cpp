@@ -57,8 +57,9 @@ class Capture : public ::testing::Test {
   Result Run(const std::string& program, const std::vector<std::string>& args) const {
     // Without a display, so that the window programs take their no-display path.
     // A program named by a path is run from there, any other from the build.
-    const std::string path =
-        program.find('/') != std::string::npos ? program : std::string(TUBE_BIN_DIR) + "/" + program;
+    const std::string path = program.find('/') != std::string::npos
+                                 ? program
+                                 : std::string(TUBE_BIN_DIR) + "/" + program;
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + Quote(path);
     for (const std::string& arg : args) command.append(" ").append(Quote(arg));
     command.append(" >").append(Quote(File("stdout").string()));
@@ -277,19 +278,27 @@ TEST_F(Commands, TubeCapture) {
             {{"--keys=", "--raw=@/a.raw"}, 0, false, ""},
             {{"--fps", "9"}, 2, false, "tube-capture: unknown option --fps"},
             {{"--raw=@/a.raw", "frame"}, 2, false, "tube-capture: unexpected argument frame"},
-            {{"--data", "@/none", "--raw", "@/a.raw"}, 2, false,
+            {{"--data", "@/none", "--raw", "@/a.raw"},
+             2,
+             false,
              "tube-capture: --data " + dir.string() + "/none: no such directory"},
             {{"--data", "@/a.raw", "--raw", "@/b.raw"}, 2, false, "tube-capture: --data"},
-            {{"--keys={Nope}", "--raw=@/a.raw"}, 2, false,
+            {{"--keys={Nope}", "--raw=@/a.raw"},
+             2,
+             false,
              "tube-capture: unknown key script token {Nope}"},
             // Both forms of a value, and a value that begins with - or holds =.
             {{"--keys=-+-", "--frames=2", "--raw=@/a.raw"}, 0, false, ""},
             {{"--keys", "-=", "--frames", "2", "--png", "@/a.png"}, 0, false, ""},
             // A write error names the file and the reason, and what was written.
-            {{"--raw", "@/no/a.raw"}, 1, false,
+            {{"--raw", "@/no/a.raw"},
+             1,
+             false,
              "tube-capture: cannot write " + dir.string() +
                  "/no/a.raw: No such file or directory (nothing was written)"},
-            {{"--raw", "@/no/a.raw", "--png", "@/ok.png"}, 1, false,
+            {{"--raw", "@/no/a.raw", "--png", "@/ok.png"},
+             1,
+             false,
              "tube-capture: cannot write " + dir.string() +
                  "/no/a.raw: No such file or directory (written: " + dir.string() + "/ok.png)"},
         });
@@ -313,7 +322,9 @@ TEST_F(Commands, Tube) {
                     {{"--size", "640"}, 2, false, "tube: bad --size 640"},
                     {{"--size=640x0"}, 2, false, "tube: bad --size 640x0"},
                     {{"--size=x480"}, 2, false, "tube: bad --size x480"},
-                    {{"--size=640x480", "--scale", "2"}, 2, false,
+                    {{"--size=640x480", "--scale", "2"},
+                     2,
+                     false,
                      "tube: --scale and --size both give the window's size"},
                     {{"--fullscreen=yes"}, 2, false, "tube: --fullscreen takes no value"},
                     {{"demo"}, 2, false, "tube: unexpected argument demo"},
@@ -345,10 +356,14 @@ TEST_F(Commands, VgaGallery) {
             {{"--bogus"}, 2, false, "vga-gallery: unknown option --bogus"},
             {{"--capture"}, 2, false, "vga-gallery: --capture needs a value (DIR)"},
             {{"cards"}, 2, false, "vga-gallery: unexpected argument cards"},
-            {{"--capture", "@/no/cards"}, 1, false,
+            {{"--capture", "@/no/cards"},
+             1,
+             false,
              "vga-gallery: cannot make " + dir.string() + "/no/cards: its parent folder " +
                  dir.string() + "/no does not exist"},
-            {{"--capture=@/cards"}, 0, true,
+            {{"--capture=@/cards"},
+             0,
+             true,
              "vga-gallery: rows 14 to 18 have no driver and are left out"},
         });
   EXPECT_FALSE(fs::exists(File("no")));
@@ -438,19 +453,19 @@ TEST_F(Capture, PinnedFramesOfKeyScripts) {
   };
   const std::string fewest(45, '-'), most(45, '+');
   const Case cases[] = {
-      {"", "30", 0x21cad47c8a818696u},  // flat cells
-      {"1", "30", 0x9a206f6041002efdu},  // dots
-      {"11", "30", 0x6e0cf282a825043du},  // cells and dots
-      {"111", "30", 0xec0abd99a961e2bu},  // shaded cells
-      {"{Tab}", "30", 0xffbe5f49c91bc79au},  // light at the far end
-      {"p", "30", 0xe2419ddf91392f3cu},  // background off
-      {"c{wait 5}W", "30", 0x8103e70a8d41a4bdu},  // clear off: trails
-      {"{F1}", "10", 0xfd8a0644990b3cf7u},  // help
-      {"8", "3", 0x7387faf5e7b4d64au},  // read-out
-      {fewest.c_str(), "60", 0xc03ffaf978eb050u},  // 3 points per ring
-      {most.c_str(), "60", 0x2da936e25eaae626u},  // 44 points per ring
+      {"", "30", 0x21cad47c8a818696u},                     // flat cells
+      {"1", "30", 0x9a206f6041002efdu},                    // dots
+      {"11", "30", 0x6e0cf282a825043du},                   // cells and dots
+      {"111", "30", 0xec0abd99a961e2bu},                   // shaded cells
+      {"{Tab}", "30", 0xffbe5f49c91bc79au},                // light at the far end
+      {"p", "30", 0xe2419ddf91392f3cu},                    // background off
+      {"c{wait 5}W", "30", 0x8103e70a8d41a4bdu},           // clear off: trails
+      {"{F1}", "10", 0xfd8a0644990b3cf7u},                 // help
+      {"8", "3", 0x7387faf5e7b4d64au},                     // read-out
+      {fewest.c_str(), "60", 0xc03ffaf978eb050u},          // 3 points per ring
+      {most.c_str(), "60", 0x2da936e25eaae626u},           // 44 points per ring
       {"mAAA>>>g{wait 10}gg", "40", 0xfb583f57824a2b92u},  // M off, with both waves
-      {"111{Tab}mAA<<t{F1}", "25", 0x7264c4812db7703u},  // shaded, light, waves, help
+      {"111{Tab}mAA<<t{F1}", "25", 0x7264c4812db7703u},    // shaded, light, waves, help
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("keys '") + c.keys + "' frames " + c.frames);

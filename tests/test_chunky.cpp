@@ -302,8 +302,8 @@ TEST(ChunkyShadeSpan, MatchesThePixelLoopAndStaysInsideTheSpan) {
         for (int32_t k = 0; k < count; ++k, v += step)
           want[static_cast<size_t>(offset + k)] = static_cast<uint8_t>(v >> 8);
         chunky::ShadeSpan(got.data() + offset, count, value, step);
-        ASSERT_EQ(got, want) << count << " pixels at " << offset << ", value " << value
-                             << ", step " << step;
+        ASSERT_EQ(got, want) << count << " pixels at " << offset << ", value " << value << ", step "
+                             << step;
       }
     }
   }

@@ -116,7 +116,6 @@ void DrawScript(const Ops& ops, int16_t w, int16_t h) {
   }
 }
 
-
 std::vector<uint8_t> DrawOnScreen(int row) {
   ResetGraphics();
   vesa::ResetVesa();

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <csignal>
-#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <ostream>
 #include <string>

@@ -234,9 +234,9 @@ TEST(ImageRecords, NewImageFiguresAndBlocks) {
 
 TEST(ImageRecords, BlocksThatWouldNotFitSixteenBitOffsetsAreRefused) {
   uint32_t before = HeapInUse();
-  EXPECT_EQ(NewImage(256, 256, 8, ImageChunky), nullptr);     // 65536 bytes
+  EXPECT_EQ(NewImage(256, 256, 8, ImageChunky), nullptr);  // 65536 bytes
   EXPECT_EQ(NewImage(65535, 2, 8, ImageChunky), nullptr);
-  EXPECT_EQ(NewImage(4096, 128, 4, ImagePlanar), nullptr);    // 513 * 128 bytes a plane
+  EXPECT_EQ(NewImage(4096, 128, 4, ImagePlanar), nullptr);  // 513 * 128 bytes a plane
   EXPECT_EQ(HeapInUse(), before);
   Image* other = NewImage(10, 10, 8, 7);  // no such kind: the header alone
   ASSERT_NE(other, nullptr);
@@ -316,9 +316,14 @@ TEST(Utilities, MinLongDigitCountIntPower) {
 
 TEST(Utilities, IntToStr) {
   const std::pair<int32_t, const char*> cases[] = {
-      {0, "0"},           {255, "255"},          {100, "100"},
-      {1995, "1995"},     {-42, "-42"},          {-2147483647, "-2147483647"},
-      {INT32_MIN, "-2147483648"}, {2147483647, "2147483647"},
+      {0, "0"},
+      {255, "255"},
+      {100, "100"},
+      {1995, "1995"},
+      {-42, "-42"},
+      {-2147483647, "-2147483647"},
+      {INT32_MIN, "-2147483648"},
+      {2147483647, "2147483647"},
   };
   for (auto [n, text] : cases) EXPECT_EQ(IntToStr(n).View(), text) << n;
 }

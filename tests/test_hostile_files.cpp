@@ -151,25 +151,36 @@ std::vector<Case> Cases() {
   cases.push_back({"both files empty", Bytes({}), Bytes({}), Picture(2, 1, Zero), BlankGlyphs});
   cases.push_back(
       {"good files", Bytes(good), Bytes(font16), Picture(W, H, AsDrawn), fullGlyphs, true});
-  cases.push_back({"directories in place of the files", {Place::Directory, {}},
-                   {Place::Directory, {}}, Picture(2, 1, Zero), BlankGlyphs});
+  cases.push_back({"directories in place of the files",
+                   {Place::Directory, {}},
+                   {Place::Directory, {}},
+                   Picture(2, 1, Zero),
+                   BlankGlyphs});
   if (::geteuid() == 0) {
     // Permissions do not stop root: the files are read as usual.
-    cases.push_back({"files without read permission (as root)", {Place::Unreadable, good},
-                     {Place::Unreadable, font16}, Picture(W, H, AsDrawn), fullGlyphs, true});
+    cases.push_back({"files without read permission (as root)",
+                     {Place::Unreadable, good},
+                     {Place::Unreadable, font16},
+                     Picture(W, H, AsDrawn),
+                     fullGlyphs,
+                     true});
   } else {
-    cases.push_back({"files without read permission", {Place::Unreadable, good},
-                     {Place::Unreadable, font16}, Picture(2, 1, Zero), BlankGlyphs});
+    cases.push_back({"files without read permission",
+                     {Place::Unreadable, good},
+                     {Place::Unreadable, font16},
+                     Picture(2, 1, Zero),
+                     BlankGlyphs});
   }
 
   // Pictures cut short: missing bytes read as 0.
   cases.push_back({"picture cut inside the header", Bytes(Cut(good, 40)), Bytes(font16),
                    Picture(W, H, Zero), fullGlyphs});
-  cases.push_back({"picture cut inside the pixel data", Bytes(Cut(stored, 128 + 100 * W)),
-                   Bytes(font16), Picture(W, H, [](uint32_t x, uint32_t y, uint8_t v) {
-                     return v == (y < 100 ? Pattern(x, y) : 0);
-                   }),
-                   fullGlyphs});
+  cases.push_back(
+      {"picture cut inside the pixel data", Bytes(Cut(stored, 128 + 100 * W)), Bytes(font16),
+       Picture(
+           W, H,
+           [](uint32_t x, uint32_t y, uint8_t v) { return v == (y < 100 ? Pattern(x, y) : 0); }),
+       fullGlyphs});
   cases.push_back({"picture cut inside the palette", Bytes(Cut(stored, stored.size() - 300)),
                    Bytes(font16), Picture(W, H, AsDrawn), fullGlyphs});
 
@@ -201,11 +212,13 @@ std::vector<Case> Cases() {
                    Bytes(font16), Picture(W, H, Zero), fullGlyphs});
   cases.push_back({"bytes per line far larger than the width",
                    Bytes(PcxWith([](PcxHeaderRecord& h) { h.BytesPerLine = 30000; }, data)),
-                   Bytes(font16), Picture(W, H, [](uint32_t x, uint32_t y, uint8_t v) {
-                     // Row 0 takes the first 30000 data bytes, rows 1 and 2 the next
-                     // ones; from row 3 on the file has ended and reads as zeros.
-                     return y == 0 ? v == Pattern(x, 0) : y <= 2 ? true : v == 0;
-                   }),
+                   Bytes(font16),
+                   Picture(W, H,
+                           [](uint32_t x, uint32_t y, uint8_t v) {
+                             // Row 0 takes the first 30000 data bytes, rows 1 and 2 the next
+                             // ones; from row 3 on the file has ended and reads as zeros.
+                             return y == 0 ? v == Pattern(x, 0) : y <= 2 ? true : v == 0;
+                           }),
                    fullGlyphs});
   {
     std::vector<uint8_t> runs;
@@ -216,9 +229,8 @@ std::vector<Case> Cases() {
                            h.Encoding = 1, h.Xmax = 9, h.Ymax = 9, h.BytesPerLine = 10;
                          },
                          runs)),
-                     Bytes(font16), Picture(10, 10, [](uint32_t, uint32_t, uint8_t v) {
-                       return v == 33;
-                     }),
+                     Bytes(font16),
+                     Picture(10, 10, [](uint32_t, uint32_t, uint8_t v) { return v == 33; }),
                      fullGlyphs});
   }
 
@@ -231,8 +243,9 @@ std::vector<Case> Cases() {
                      Bytes(PcxWith([bits](PcxHeaderRecord& h) { h.BitsPerPixel = bits; }, data)),
                      Bytes(font16), Picture(W, H, Zero), fullGlyphs});
   }
-  cases.push_back({"three 8-bit planes", Bytes(PcxWith([](PcxHeaderRecord& h) { h.Planes = 3; }, data)),
-                   Bytes(font16), Picture(W, H, AsDrawn), fullGlyphs});
+  cases.push_back({"three 8-bit planes",
+                   Bytes(PcxWith([](PcxHeaderRecord& h) { h.Planes = 3; }, data)), Bytes(font16),
+                   Picture(W, H, AsDrawn), fullGlyphs});
   {
     std::vector<uint8_t> shifted = stored;
     shifted.push_back(0x77);  // a stray byte after the palette moves the marker off its place

@@ -34,8 +34,8 @@ std::vector<Key> KeyPool() {
     pool.push_back({static_cast<uint8_t>(c), false});
   }
   for (char c : std::string("xyQq0579 ;[]\r")) pool.push_back({static_cast<uint8_t>(c), false});
-  for (uint8_t scan : {uint8_t{59}, uint8_t{60}, uint8_t{68}, uint8_t{72}, uint8_t{75},
-                       uint8_t{77}, uint8_t{80}, uint8_t{83}}) {
+  for (uint8_t scan : {uint8_t{59}, uint8_t{60}, uint8_t{68}, uint8_t{72}, uint8_t{75}, uint8_t{77},
+                       uint8_t{80}, uint8_t{83}}) {
     pool.push_back({scan, true});
   }
   pool.push_back({0, false});   // a lone 0 with no scan code after it

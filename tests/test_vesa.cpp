@@ -56,7 +56,6 @@ void PokeMemory(uint32_t o, uint8_t v) {
   SetWindowPosition(was);
 }
 
-
 class Vesa : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -363,8 +362,8 @@ TEST_F(Vesa, RunsAndReadsStayInsideThePage) {
     int16_t x, y;
     uint16_t n;
   };
-  for (Case c : {Case{-1, 0, 2}, {-5, 0, 3}, {0, -1, 700}, {639, 479, 3}, {0, 480, 10},
-                 {-1, -1, 1}}) {
+  for (Case c :
+       {Case{-1, 0, 2}, {-5, 0, 3}, {0, -1, 700}, {639, 479, 3}, {0, 480, 10}, {-1, -1, 1}}) {
     const int32_t start = c.y * 640 + c.x;
     SCOPED_TRACE("run of " + std::to_string(c.n) + " from " + std::to_string(start));
     Blank();

@@ -18,8 +18,8 @@
 #include "platform/hardware.h"
 #include "platform/keyboard.h"
 #include "platform/options.h"
-#include "platform/program.h"
 #include "platform/png_writer.h"
+#include "platform/program.h"
 #include "screen/screen.h"
 
 namespace {
@@ -240,7 +240,8 @@ void NoteRowsWithoutDriver() {
     }
   }
   flush();
-  if (!rows.empty()) std::printf("%s: rows %s have no driver and are left out\n", Name, rows.c_str());
+  if (!rows.empty())
+    std::printf("%s: rows %s have no driver and are left out\n", Name, rows.c_str());
 }
 
 // Sets the row's mode and draws its card; false for a row that cannot be set
@@ -367,14 +368,17 @@ constexpr const char* Keys =
 int main(int argc, char** argv) {
   std::string captureDir;
   const options::Option table[] = {
-      {"--capture", "DIR", "no window: write DIR/row-NN.png for every card and end\n"
-                           "(DIR is made if missing, the folders above it are not)",
+      {"--capture", "DIR",
+       "no window: write DIR/row-NN.png for every card and end\n"
+       "(DIR is made if missing, the folders above it are not)",
        &captureDir},
   };
   const std::span<const options::Option> tables[] = {table};
   std::string error;
   switch (options::Parse(argc, argv, tables, nullptr, error)) {
-    case options::Parsed::Help: options::PrintHelp(stdout, Name, "", Summary, tables, Keys); return 0;
+    case options::Parsed::Help:
+      options::PrintHelp(stdout, Name, "", Summary, tables, Keys);
+      return 0;
     case options::Parsed::Version: options::PrintVersion(stdout, Name); return 0;
     case options::Parsed::Bad:
       std::fprintf(stderr, "%s: %s\n", Name, error.c_str());

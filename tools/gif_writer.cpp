@@ -122,4 +122,3 @@ bool GifClose(GifWriter& gif, std::string& error) {
   }
   return true;
 }
-
