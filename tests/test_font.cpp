@@ -81,9 +81,11 @@ TEST(DirOfPath, CutsAfterTheLastBackslashOrSlash) {
 // The path is a string of at most 255 characters: a separator past the 255th
 // is not seen, as if the platform had cut the path when it handed it over.
 TEST(DirOfPath, LooksOnlyAtTheFirst255Characters) {
-  std::string path = "/" + std::string(200, 'a') + "/" + std::string(100, 'b') + "/tube";
+  // Built by appending: g++ 12 warns falsely (-Wrestrict) on the same string
+  // built with operator+.
+  std::string path = std::string("/").append(200, 'a').append("/").append(100, 'b').append("/tube");
   EXPECT_EQ(DirOfPath(path).View(), path.substr(0, 202));
-  std::string cutAtSlash = std::string(254, 'c') + "/" + "tube";
+  std::string cutAtSlash = std::string(254, 'c').append("/tube");
   EXPECT_EQ(DirOfPath(cutAtSlash).View(), cutAtSlash.substr(0, 255));
 }
 
