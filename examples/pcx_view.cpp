@@ -24,14 +24,18 @@ std::string Problem(const char* path) {
   if (!in) return std::string("cannot open it: ") + std::strerror(errno);
   uint8_t h[128] = {};
   in.read(reinterpret_cast<char*>(h), sizeof h);
-  char marker = 0;
-  const bool longEnough = in && in.seekg(-769, std::ios::end) && in.get(marker);
-  if (!longEnough || h[0] != 10) return "not a PCX picture";
+  if (!in || h[0] != 10) return "not a PCX picture";
   if (h[3] != 8 || h[65] != 1) {
     return "a picture of " + std::to_string(h[3]) + " bits in " + std::to_string(h[65]) +
            " planes; only 8-bit pictures in one plane can be shown";
   }
-  if (marker != 12) return "no 256-colour palette at its end";
+  char marker = 0;
+  if (!in.seekg(0, std::ios::end) || in.tellg() < 128 + 769) {
+    return "cut short: no room for a 256-colour palette after its header";
+  }
+  if (!in.seekg(-769, std::ios::end) || !in.get(marker) || marker != 12) {
+    return "no 256-colour palette at its end";
+  }
   const auto word = [&](int at) { return static_cast<uint16_t>(h[at] | h[at + 1] << 8); };
   const uint16_t width = static_cast<uint16_t>(word(8) - word(4) + 1);
   const uint16_t height = static_cast<uint16_t>(word(10) - word(6) + 1);

@@ -144,7 +144,8 @@ TEST_F(Package, TheViewerBuiltAgainstItShowsAPictureInItsOwnColours) {
 
 TEST_F(Package, AFileTheViewerCannotShowIsOneLineAndAFailure) {
   std::vector<uint8_t> rgb(768, 40), flat(Width * Height, 5), wide(400 * 200, 7);
-  std::vector<uint8_t> planes = EncodePcx(Width, Height, flat.data(), true, rgb.data());
+  const std::vector<uint8_t> good = EncodePcx(Width, Height, flat.data(), true, rgb.data());
+  std::vector<uint8_t> planes = good;
   planes[3] = 4;   // bits per pixel
   planes[65] = 4;  // planes
   struct Case {
@@ -155,8 +156,10 @@ TEST_F(Package, AFileTheViewerCannotShowIsOneLineAndAFailure) {
   const Case cases[] = {
       {"missing.pcx", {}, "cannot open it: No such file or directory"},
       {"text.pcx", std::vector<uint8_t>(2000, 'x'), "not a PCX picture"},
-      {"short.pcx", std::vector<uint8_t>(planes.begin(), planes.begin() + 200),
+      {"header.pcx", std::vector<uint8_t>(planes.begin(), planes.begin() + 100),
        "not a PCX picture"},
+      {"short.pcx", std::vector<uint8_t>(good.begin(), good.begin() + 300),
+       "cut short: no room for a 256-colour palette after its header"},
       {"planes.pcx", planes,
        "a picture of 4 bits in 4 planes; only 8-bit pictures in one plane can be shown"},
       {"nopalette.pcx", EncodePcx(Width, Height, flat.data(), false),
