@@ -20,8 +20,6 @@
 namespace chunky {
 
 // The byte loops behind the routines (chunky.cpp).
-// count pixels from p, pixel k in bits 8 to 15 of value + k * step.
-void ShadeSpan(uint8_t* p, int32_t count, uint32_t value, uint32_t step);
 // d := (s & mask) + (d & mask), at most 63, plus d's top two bits, for n bytes.
 void AddRow(uint8_t* d, const uint8_t* s, uint32_t n, uint8_t mask);
 // GetImage of every 256-colour target: a new blank kind-2 image; x and y unused.
@@ -81,6 +79,71 @@ inline void MergeShort(uint8_t* p, uint32_t n, uint64_t pattern) {
   old[0] = (old[0] & ~mask[0]) | (pattern & mask[0]);
   old[1] = (old[1] & ~mask[1]) | (pattern & mask[1]);
   std::memcpy(p, old, 16);
+}
+
+namespace shade {
+
+// Bits 8 to 15 of a sum depend only on the low 16 bits of its terms, so the
+// shades are summed in 16-bit lanes, eight to a vector.
+using Lanes16 = uint16_t __attribute__((vector_size(16)));
+using Bytes8 = uint8_t __attribute__((vector_size(8)));
+
+// The shades of pixels 0 to 7 and 8 to 15 of a span, pixel k in byte k.
+struct Sixteen {
+  uint64_t Low, High;
+};
+inline Sixteen ShadeSixteen(uint32_t value, uint32_t step) {
+  const auto v = static_cast<uint16_t>(value), s = static_cast<uint16_t>(step);
+  const Lanes16 first = v + Lanes16{0, 1, 2, 3, 4, 5, 6, 7} * s;
+  const Lanes16 second = first + static_cast<uint16_t>(8 * s);
+  const Bytes8 low = __builtin_convertvector(first >> 8, Bytes8);
+  const Bytes8 high = __builtin_convertvector(second >> 8, Bytes8);
+  Sixteen out;
+  std::memcpy(&out.Low, &low, 8);
+  std::memcpy(&out.High, &high, 8);
+  return out;
+}
+
+// Bytes k to k + 7 of the sixteen, 0 <= k <= 8.
+inline uint64_t EightFrom(const Sixteen& s, uint32_t k) {
+  if (k == 8) return s.High;
+  return (s.Low >> (8 * k)) | ((s.High << 1) << (63 - 8 * k));
+}
+
+template <class W>
+inline void Put(uint8_t* p, uint64_t bytes) {
+  const auto w = static_cast<W>(bytes);
+  std::memcpy(p, &w, sizeof w);
+}
+
+}  // namespace shade
+
+// count >= 1 pixels from p, pixel k in bits 8 to 15 of value + k * step. Up to
+// 16 pixels are computed at once and stored as two overlapping stores of the
+// widest size that fits, so no byte outside the span is read or written: a read
+// of bytes the neighbouring triangle has just written would wait for its
+// stores. Inline: a shaded row is a few pixels, and a call costs as much.
+inline void ShadeSpan(uint8_t* p, int32_t count, uint32_t value, uint32_t step) {
+  using shade::Put;
+  for (; count > 16; count -= 16, p += 16, value += 16 * step) {
+    const shade::Sixteen s = shade::ShadeSixteen(value, step);
+    Put<uint64_t>(p, s.Low);
+    Put<uint64_t>(p + 8, s.High);
+  }
+  const shade::Sixteen s = shade::ShadeSixteen(value, step);
+  const auto n = static_cast<uint32_t>(count);
+  if (n >= 8) {
+    Put<uint64_t>(p, s.Low);
+    Put<uint64_t>(p + n - 8, shade::EightFrom(s, n - 8));
+  } else if (n >= 4) {
+    Put<uint32_t>(p, s.Low);
+    Put<uint32_t>(p + n - 4, s.Low >> (8 * (n - 4)));
+  } else if (n >= 2) {
+    Put<uint16_t>(p, s.Low);
+    Put<uint16_t>(p + n - 2, s.Low >> (8 * (n - 2)));
+  } else if (n == 1) {
+    *p = static_cast<uint8_t>(s.Low);
+  }
 }
 
 template <Target& T>
@@ -145,32 +208,63 @@ void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   raster::WalkLine(s, OffsetOf<T>(s.X, s.Y), major, minor, [=](int32_t o) { base[o] = color; });
 }
 
-// The target's fields are read once: the pixel stores could alias them. Spans of
-// up to 16 pixels are merged into 16 bytes wherever those stay inside the block.
+// A flat fill's view of its target, read once, since the pixel stores could
+// alias the target's fields.
+struct FlatFill {
+  uint8_t* Base;
+  int32_t Pitch;
+  int64_t MergeLimit;  // the last offset with 16 bytes after it
+  uint8_t Color;
+  uint64_t Pattern;  // Color in every byte
+};
+template <Target& T>
+inline FlatFill FlatFillOf() {
+  return {T.Base, static_cast<int32_t>(T.BytesPerRow), int64_t{T.Size} - 16, FillColor,
+          0x0101010101010101u * FillColor};
+}
+
+// Columns left to right of the row at row, none when left > right. Spans of up
+// to 16 pixels are merged into 16 bytes wherever those stay inside the block.
+inline void FillSpan(const FlatFill& f, uint8_t* row, int32_t left, int32_t right) {
+  if (left > right) return;
+  uint8_t* const p = row + left;
+  const auto n = static_cast<uint32_t>(right - left + 1);
+  if (n <= 16 && p - f.Base <= f.MergeLimit) {
+    MergeShort(p, n, f.Pattern);
+  } else {
+    Fill(p, n, f.Color);
+  }
+}
+
+// The walks visit consecutive rows: one addition a row.
 template <Target& T>
 void FlatTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3) {
-  uint8_t* const base = T.Base;
-  const int32_t pitch = static_cast<int32_t>(T.BytesPerRow);
-  const int64_t mergeLimit = int64_t{T.Size} - 16;  // the last offset with 16 bytes after it
-  const uint8_t color = FillColor;
-  const uint64_t pattern = 0x0101010101010101u * color;
+  const FlatFill f = FlatFillOf<T>();
   uint8_t* row = nullptr;
-  // The walk visits consecutive rows: one addition a row.
   raster::WalkFlatTriangle<6>(
       T.Clip, x1, y1, x2, y2, x3, y3,
       [&](int32_t, int32_t left, int32_t right) {
-        if (left <= right) {
-          uint8_t* const p = row + left;
-          const auto n = static_cast<uint32_t>(right - left + 1);
-          if (n <= 16 && p - base <= mergeLimit) {
-            MergeShort(p, n, pattern);
-          } else {
-            Fill(p, n, color);
-          }
-        }
-        row += pitch;
+        FillSpan(f, row, left, right);
+        row += f.Pitch;
       },
-      [&](int32_t y) { row = base + y * pitch; });
+      [&](int32_t y) { row = f.Base + y * f.Pitch; });
+}
+
+// What FlatTriangle(p1, p2, p3) and FlatTriangle(p2, p3, p4) set, in one walk
+// of their union, where raster::WalkFlatCell takes the cell; returns false,
+// having drawn nothing, where it does not, and the caller draws both triangles.
+template <Target& T>
+bool FlatCell(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3, int16_t x4,
+              int16_t y4) {
+  const FlatFill f = FlatFillOf<T>();
+  uint8_t* row = nullptr;
+  return raster::WalkFlatCell<6>(
+      T.Clip, x1, y1, x2, y2, x3, y3, x4, y4,
+      [&](int32_t, int32_t left, int32_t right) {
+        FillSpan(f, row, left, right);
+        row += f.Pitch;
+      },
+      [&](int32_t y) { row = f.Base + y * f.Pitch; });
 }
 
 template <Target& T>

@@ -64,6 +64,12 @@ uint8_t ReadNext() { return chunky::ReadNext<ScreenTarget>(); }
 void FlatTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3) {
   chunky::FlatTriangle<ScreenTarget>(x1, y1, x2, y2, x3, y3);
 }
+void FlatCell(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3, int16_t x4,
+              int16_t y4) {
+  if (chunky::FlatCell<ScreenTarget>(x1, y1, x2, y2, x3, y3, x4, y4)) return;
+  FlatTriangle(x1, y1, x2, y2, x3, y3);
+  FlatTriangle(x2, y2, x3, y3, x4, y4);
+}
 void ShadedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
                     uint16_t c1, uint16_t c2, uint16_t c3) {
   chunky::ShadedTriangle<ScreenTarget>(x1, y1, x2, y2, x3, y3, c1, c2, c3);

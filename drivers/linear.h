@@ -33,6 +33,11 @@ uint8_t ReadNext();                    // the pixel at the run position, then on
 void FlatTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3);
 void ShadedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
                     uint16_t c1, uint16_t c2, uint16_t c3);
+// FlatTriangle(p1, p2, p3) then FlatTriangle(p2, p3, p4), the pixels exactly
+// theirs, mostly drawn as one walk over the rows of both: no table slot, the
+// tube's cells call it directly when the FlatTriangle slot holds this driver's.
+void FlatCell(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3, int16_t x4,
+              int16_t y4);
 
 void OutText(int16_t x, int16_t y, std::string_view s);  // text in Font, DrawColor
 void OutChars(int16_t x, int16_t y, const uint8_t* codes, uint8_t count);   // character codes

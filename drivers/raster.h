@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "graphics/types.h"
@@ -272,8 +273,9 @@ struct NoFirst {
 // three int32_t, left and right within clip's columns when the row is not empty.
 // first(y), when given, hears the first row before its span.
 template <int FracBits, class Span, class First = detail::NoFirst>
-void WalkFlatTriangle(const Rect& clip, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3,
-                      int16_t y3, Span span, First first = {}) {
+[[gnu::always_inline]] inline void WalkFlatTriangle(const Rect& clip, int16_t x1, int16_t y1,
+                                                    int16_t x2, int16_t y2, int16_t x3, int16_t y3,
+                                                    Span span, First first = {}) {
   detail::Vertex v1{x1, y1, 0}, v2{x2, y2, 0}, v3{x3, y3, 0};
   detail::SortByY(v1, v2, v3);
   const Rect c = clip;  // a copy: the span's stores could otherwise alias it
@@ -298,6 +300,101 @@ void WalkFlatTriangle(const Rect& clip, int16_t x1, int16_t y1, int16_t x2, int1
              std::min<int32_t>(std::max(pa, pb), c.X2));
       },
       first);
+}
+
+// A flat cell: the triangles (p1, p2, p3) and (p2, p3, p4), which share the edge
+// p2-p3, filled in one colour, so that what both FlatTriangle walks set is the
+// union of their spans. Each edge of either triangle is walked as that triangle
+// walks it, from its upper corner with the same slope, and is met in exactly the
+// rows from its upper corner's down to (not including) its lower one's; a row's
+// span is the pixels between the leftmost and the rightmost edge met there.
+// Where the shared edge is met both triangles' spans hold its pixel, so they
+// touch and their union is that one span (cut to the clip's columns, still the
+// union of both cut spans); in a row that meets only one triangle's edges, the
+// span is that triangle's own. What remains are rows meeting both triangles but
+// not the shared edge: those exist just when p1 and p4 both lie above the shared
+// edge's upper corner or both below its lower corner (so never in a convex
+// cell), and such a cell is left to the caller.
+//
+// WalkFlatCell returns false for a cell it leaves, having called nothing; else
+// first(y) and span(y, left, right) as WalkFlatTriangle calls them, for the
+// rows of the cell within the clip. The cell's outline p1, p2, p4, p3 is walked
+// down both ways from its top corner; since no row meets more than two outline
+// edges (four would take both triangles without the shared edge), both ways only
+// ever go down.
+template <int FracBits, class Span, class First>
+[[gnu::always_inline]] inline bool WalkFlatCell(const Rect& clip, int16_t x1, int16_t y1,
+                                                int16_t x2, int16_t y2, int16_t x3, int16_t y3,
+                                                int16_t x4, int16_t y4, Span span, First first) {
+  const int32_t X[4] = {x1, x2, x4, x3}, Y[4] = {y1, y2, y4, y3};           // the outline
+  const int32_t top = std::min(Y[1], Y[3]), bottom = std::max(Y[1], Y[3]);  // the shared edge
+  if (std::max(Y[0], Y[2]) < top || std::min(Y[0], Y[2]) > bottom) return false;
+  const Rect c = clip;  // a copy: the span's stores could otherwise alias it
+  const int32_t yend = std::min<int32_t>(std::max({Y[0], Y[1], Y[2], Y[3]}), c.Y2 + 1);
+  int t = 0;
+  for (int k = 1; k < 4; ++k) t = Y[k] < Y[t] ? k : t;
+  int32_t y = std::max<int32_t>(Y[t], c.Y1);
+  if (y >= yend) return true;  // no row within the clip, nor has either triangle one
+  first(y);
+  struct Lane {
+    int32_t Pos, Step;
+  };
+  // An edge from corner u down to corner v as it stands before row y's step.
+  auto lane = [&](int u, int v) {
+    const int32_t step = detail::Divide((X[v] - X[u]) * (1 << FracBits), Y[v] - Y[u]);
+    return Lane{X[u] * (1 << FracBits) + (y - Y[u]) * step, step};
+  };
+  const int upper = Y[1] <= Y[3] ? 1 : 3;
+  const int32_t sharedStep =
+      detail::Divide((X[4 - upper] - X[upper]) * (1 << FracBits), bottom - top);
+  int a = t, na = (t + 1) & 3, b = t, nb = (t + 3) & 3;  // the corners of both ways down
+  for (; Y[na] <= y; a = na, na = (na + 1) & 3) {
+  }
+  for (; Y[nb] <= y; b = nb, nb = (nb + 3) & 3) {
+  }
+  Lane ea = lane(a, na), eb = lane(b, nb);
+  // As in WalkFlatTriangle, the rows of a cell whose corners lie within the
+  // clip's columns need no clamp.
+  const bool inside =
+      std::min({X[0], X[1], X[2], X[3]}) >= c.X1 && std::max({X[0], X[1], X[2], X[3]}) <= c.X2;
+  for (;;) {
+    const int32_t end = std::min({Y[na], Y[nb], yend});
+    // The shared edge where it is met, else a second copy of ea.
+    Lane ed = ea;
+    if (y >= top && y < bottom) {
+      ed = {X[upper] * (1 << FracBits) + (y - top) * sharedStep, sharedStep};
+    }
+    auto rows = [&](auto clamp) {
+      for (; y < end; ++y) {
+        ea.Pos += ea.Step;
+        eb.Pos += eb.Step;
+        ed.Pos += ed.Step;
+        const int32_t pa = ea.Pos >> FracBits, pb = eb.Pos >> FracBits, pd = ed.Pos >> FracBits;
+        const int32_t left = std::min({pa, pb, pd}), right = std::max({pa, pb, pd});
+        if constexpr (decltype(clamp)::value) {
+          span(y, std::max<int32_t>(left, c.X1), std::min<int32_t>(right, c.X2));
+        } else {
+          span(y, left, right);
+        }
+      }
+    };
+    if (inside) {
+      rows(std::false_type{});
+    } else {
+      rows(std::true_type{});
+    }
+    if (y >= yend) return true;
+    if (Y[na] <= y) {
+      for (; Y[na] <= y; a = na, na = (na + 1) & 3) {
+      }
+      ea = lane(a, na);
+    }
+    if (Y[nb] <= y) {
+      for (; Y[nb] <= y; b = nb, nb = (nb + 3) & 3) {
+      }
+      eb = lane(b, nb);
+    }
+  }
 }
 
 // ShadedTriangle: span(y, left, count, value, step), all int32_t except value and

@@ -1,10 +1,11 @@
 // The 256-colour routines' fast paths against plain transcriptions of their rules:
 // triangle spans merged 16 bytes at a time (every length, at the end of the block,
-// in a small image), quotients by reciprocal, bars of every width and an image
-// put onto its own pixels.
+// in a small image), cells drawn as one walk, quotients by reciprocal, bars of
+// every width and an image put onto its own pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -243,6 +244,77 @@ TEST_F(Chunky, TrianglesMatchTheirRules) {
     ExpectScreenTriangle(t, clips[i % 4], i % 2 == 1);
     if (HasFailure()) return;
   }
+}
+
+// A cell, the triangles (p1, p2, p3) and (p2, p3, p4), drawn by FlatCell in one
+// walk against the reference's two triangles: convex cells of the tube's sizes,
+// of a pixel or two and far larger, clipped at every edge and not; any four
+// corners (cells folded over their shared edge, crossed, concave); repeated
+// corners, corners on one row or one column. The walk must take every cell but
+// those whose p1 and p4 lie both above the shared edge's upper end or both below
+// its lower end, and leave those without a byte written.
+TEST_F(Chunky, CellsMatchTheirTwoTriangles) {
+  std::mt19937 random(1821);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  const Rect clips[] = {Full, {10, 20, 100, 80}, {0, 190, 319, 199}, {300, 0, 319, 199}};
+  int walked = 0;
+  for (int i = 0; i < 8000; ++i) {
+    const int size = i % 4 == 0 ? 600 : i % 4 == 1 ? 40 : i % 4 == 2 ? 12 : 2;
+    const int cx = pick(-40, W + 40), cy = pick(-40, H + 40);
+    int16_t x[4], y[4];  // p1 to p4
+    if (i % 3 != 2) {
+      // Convex: corners at rising angles around the centre, outline p1, p2, p4, p3.
+      double angles[4];
+      for (double& a : angles) a = pick(0, 6283) / 1000.0;
+      std::sort(angles, angles + 4);
+      const int outline[4] = {0, 1, 3, 2};
+      for (int k = 0; k < 4; ++k) {
+        const double r = pick(size / 2, size);
+        x[outline[k]] = static_cast<int16_t>(cx + std::lround(r * std::cos(angles[k])));
+        y[outline[k]] = static_cast<int16_t>(cy + std::lround(r * std::sin(angles[k])));
+      }
+    } else {
+      for (int k = 0; k < 4; ++k) {
+        x[k] = static_cast<int16_t>(cx + pick(-size, size));
+        y[k] = static_cast<int16_t>(cy + pick(-size, size));
+      }
+    }
+    if (i % 11 == 0) y[pick(0, 3)] = y[pick(0, 3)];
+    if (i % 13 == 0) x[pick(0, 3)] = x[pick(0, 3)];
+    if (i % 17 == 0) {
+      const int k = pick(0, 3), j = pick(0, 3);
+      x[k] = x[j];
+      y[k] = y[j];
+    }
+    if (i % 19 == 0) y[0] = y[1] = y[2] = y[3];
+    const Rect clip = clips[i % 4];
+    std::string name = "cell";
+    for (int k = 0; k < 4; ++k) {
+      name += " (" + std::to_string(x[k]) + ", " + std::to_string(y[k]) + ")";
+    }
+    SCOPED_TRACE(name + " clip " + std::to_string(clip.X1) + " " + std::to_string(clip.Y1) + " " +
+                 std::to_string(clip.X2) + " " + std::to_string(clip.Y2));
+    Viewport = clip;
+    FillColor = static_cast<uint8_t>(pick(1, 255));
+    Page want{W, H, Background(W * H)};
+    std::memcpy(frame.data(), want.Pixels.data(), W * H);
+    const int32_t top = std::min(y[1], y[2]), bottom = std::max(y[1], y[2]);
+    const bool left = std::max(y[0], y[3]) < top || std::min(y[0], y[3]) > bottom;
+    const bool taken =
+        chunky::FlatCell<ScreenTarget>(x[0], y[0], x[1], y[1], x[2], y[2], x[3], y[3]);
+    EXPECT_EQ(taken, !left);
+    if (!taken) ExpectSame(want.Pixels, frame.data(), W);
+    walked += taken;
+    std::memcpy(frame.data(), want.Pixels.data(), W * H);
+    linear::FlatCell(x[0], y[0], x[1], y[1], x[2], y[2], x[3], y[3]);
+    Corner c[4];
+    for (int k = 0; k < 4; ++k) c[k] = {x[k], y[k], 0};
+    ReferenceFlat(want, clip, c[0], c[1], c[2], FillColor);
+    ReferenceFlat(want, clip, c[1], c[2], c[3], FillColor);
+    ExpectSame(want.Pixels, frame.data(), W);
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(walked, 6000);  // the convex two thirds and some of the rest
 }
 
 // In an image of 23 x 11 pixels no span has 16 bytes after it on the last row,

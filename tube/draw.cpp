@@ -3,6 +3,7 @@
 // slots. DrawColor carries the depth term and is left at its last value.
 #include <cstdlib>
 
+#include "drivers/linear.h"
 #include "graphics/graphics.h"
 #include "tube/tube.h"
 
@@ -14,6 +15,19 @@ constexpr int FlatShadeLimit = 62;
 
 void Flat(const RingPoint& p1, const RingPoint& p2, const RingPoint& p3) {
   ScreenOps.FlatTriangle(p1.X, p1.Y, p2.X, p2.Y, p3.X, p3.Y);
+}
+
+// Both triangles of a cell, (p1, p2, p3) and (p2, p3, p4). When the slot holds
+// the linear driver's routine, as in the demo, that driver's FlatCell sets the
+// same pixels in one walk of the cell; any other routine in the slot gets the
+// two calls.
+void FlatPair(const RingPoint& p1, const RingPoint& p2, const RingPoint& p3, const RingPoint& p4) {
+  if (ScreenOps.FlatTriangle == linear::FlatTriangle) {
+    linear::FlatCell(p1.X, p1.Y, p2.X, p2.Y, p3.X, p3.Y, p4.X, p4.Y);
+    return;
+  }
+  Flat(p1, p2, p3);
+  Flat(p2, p3, p4);
 }
 
 void Shaded(const RingPoint& p1, const RingPoint& p2, const RingPoint& p3, uint8_t c1, uint8_t c2,
@@ -59,8 +73,7 @@ void DrawTubeFlat() {
       int shade = ColumnTerm(j, n) + DrawColor;
       if (shade > FlatShadeLimit) shade = FlatShadeLimit;
       FillColor = static_cast<uint8_t>(b + shade);
-      Flat(P[a], P[a + 1], P[a + n]);
-      Flat(P[a + 1], P[a + n], P[a + n + 1]);
+      FlatPair(P[a], P[a + 1], P[a + n], P[a + n + 1]);
       b ^= BandBit;
     }
     // The closing cell keeps the band the last regular cell flipped to, with
