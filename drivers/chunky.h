@@ -224,13 +224,19 @@ inline FlatFill FlatFillOf() {
 }
 
 // Columns left to right of the row at row, none when left > right. Spans of up
-// to 16 pixels are merged into 16 bytes wherever those stay inside the block.
+// to 16 pixels are merged into 16 bytes wherever those stay inside the block;
+// up to 32 (a cell's rows are often wider than 16) they take two overlapping
+// 16-byte stores, within the span.
 inline void FillSpan(const FlatFill& f, uint8_t* row, int32_t left, int32_t right) {
   if (left > right) return;
   uint8_t* const p = row + left;
   const auto n = static_cast<uint32_t>(right - left + 1);
   if (n <= 16 && p - f.Base <= f.MergeLimit) {
     MergeShort(p, n, f.Pattern);
+  } else if (n <= 32 && n >= 16) {
+    const uint64_t sixteen[2] = {f.Pattern, f.Pattern};
+    std::memcpy(p, sixteen, 16);
+    std::memcpy(p + n - 16, sixteen, 16);
   } else {
     Fill(p, n, f.Color);
   }

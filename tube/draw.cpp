@@ -17,17 +17,14 @@ void Flat(const RingPoint& p1, const RingPoint& p2, const RingPoint& p3) {
   ScreenOps.FlatTriangle(p1.X, p1.Y, p2.X, p2.Y, p3.X, p3.Y);
 }
 
-// Both triangles of a cell, (p1, p2, p3) and (p2, p3, p4). When the slot holds
-// the linear driver's routine, as in the demo, that driver's FlatCell sets the
-// same pixels in one walk of the cell; any other routine in the slot gets the
-// two calls.
-void FlatPair(const RingPoint& p1, const RingPoint& p2, const RingPoint& p3, const RingPoint& p4) {
-  if (ScreenOps.FlatTriangle == linear::FlatTriangle) {
-    linear::FlatCell(p1.X, p1.Y, p2.X, p2.Y, p3.X, p3.Y, p4.X, p4.Y);
-    return;
-  }
-  Flat(p1, p2, p3);
-  Flat(p2, p3, p4);
+// Whether the FlatTriangle slot holds the linear driver's routine, as in the
+// demo: then that driver's FlatCell sets a cell's two triangles in one walk,
+// pixel for pixel what the two calls would set. Any other routine in the slot
+// gets the calls.
+bool LinearCells() { return ScreenOps.FlatTriangle == linear::FlatTriangle; }
+
+void FlatCell(const RingPoint& p1, const RingPoint& p2, const RingPoint& p3, const RingPoint& p4) {
+  linear::FlatCell(p1.X, p1.Y, p2.X, p2.Y, p3.X, p3.Y, p4.X, p4.Y);
 }
 
 void Shaded(const RingPoint& p1, const RingPoint& p2, const RingPoint& p3, uint8_t c1, uint8_t c2,
@@ -39,9 +36,11 @@ void Shaded(const RingPoint& p1, const RingPoint& p2, const RingPoint& p3, uint8
 int ColumnTerm(int j, int n) { return std::abs(4 * j - 2 * n); }
 
 // The cell that joins column n - 1 back to column 0; a is the last point of the
-// farther ring.
+// farther ring. Its triangles share the edge P[a + 1]-P[a]; as a cell they are
+// named in another order, which a triangle's pixels do not depend on.
 void ClosingCell(int a, int n) {
   const RingPoint* P = RingPoints;
+  if (LinearCells()) return FlatCell(P[a + 1 - n], P[a + 1], P[a], P[a + n]);
   Flat(P[a + 1], P[a], P[a + 1 - n]);
   Flat(P[a + 1], P[a], P[a + n]);
 }
@@ -73,7 +72,12 @@ void DrawTubeFlat() {
       int shade = ColumnTerm(j, n) + DrawColor;
       if (shade > FlatShadeLimit) shade = FlatShadeLimit;
       FillColor = static_cast<uint8_t>(b + shade);
-      FlatPair(P[a], P[a + 1], P[a + n], P[a + n + 1]);
+      if (LinearCells()) {
+        FlatCell(P[a], P[a + 1], P[a + n], P[a + n + 1]);
+      } else {
+        Flat(P[a], P[a + 1], P[a + n]);
+        Flat(P[a + 1], P[a + n], P[a + n + 1]);
+      }
       b ^= BandBit;
     }
     // The closing cell keeps the band the last regular cell flipped to, with
