@@ -107,13 +107,15 @@ void UpdateTube() {
     const int32_t dx = (SinTable[(WavePhaseX + s) & PhaseMask] * WaveX - FollowX) / 15;
     const int32_t dy = (CosTable[(WavePhaseY + s) & PhaseMask] * WaveY - FollowY) / 15;
     if (z == 0) z = 1;
+    // Two quotients a point by the ring's one depth: by multiplication.
+    const Divisor byDepth(z);
     // A point far off screen wraps around in 16 bits.
-    const int16_t cx = Wrap16(TubeCentreX + dx / z);
-    const int16_t cy = Wrap16(TubeCentreY + dy / z);
+    const int16_t cx = Wrap16(TubeCentreX + byDepth.Quotient(dx));
+    const int16_t cy = Wrap16(TubeCentreY + byDepth.Quotient(dy));
     for (int p = 0; p < RingCount; ++p, ++point) {
       const int k = p * AngleStep;
-      point->X = Wrap16(cx + SinTable[k] / z);
-      point->Y = Wrap16(cy + CosTable[k] / z);
+      point->X = Wrap16(cx + byDepth.Quotient(SinTable[k]));
+      point->Y = Wrap16(cy + byDepth.Quotient(CosTable[k]));
     }
     depth = static_cast<uint16_t>(depth - RingSpacing);
   }
