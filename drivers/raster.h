@@ -177,17 +177,17 @@ inline constexpr auto Reciprocals = [] {
 }();
 
 // d / h truncated toward zero, for h >= 0 (0 counts as 1). The quotients are most
-// of a small triangle's set-up, and a shaded row takes one more, so while |d| <
+// of a small triangle's set-up, and a shaded row takes one more, so while |d| <=
 // 2^23 and h < 512 (every position slope, and the colours of the tube) they come
-// from the reciprocal: |d| * ceil(2^32 / h) / 2^32 then exceeds |d| / h by less
-// than 1 / h, too little to reach the next whole number. The divider does the rest.
+// from the reciprocal: d * ceil(2^32 / h) / 2^32 then differs from d / h by less
+// than 1 / h, away from zero, too little to reach the next whole number; the
+// product is rounded down for d >= 0 and up below (2^32 - 1 added before the
+// arithmetic shift), which is toward zero either way. The divider does the rest.
 inline int32_t Divide(int32_t d, int32_t h) {
-  const auto sign = static_cast<uint32_t>(d >> 31);  // all ones below 0: no branch
-  const uint32_t magnitude = (static_cast<uint32_t>(d) ^ sign) - sign;
   const auto divisor = static_cast<uint32_t>(h);
-  if (((magnitude >> 14) | divisor) < ReciprocalCount) {
-    const auto q = static_cast<uint32_t>((magnitude * Reciprocals[divisor]) >> 32);
-    return static_cast<int32_t>((q ^ sign) - sign);
+  if ((((static_cast<uint32_t>(d) + (1u << 23)) >> 15) | divisor) < ReciprocalCount) {
+    const int64_t product = int64_t{d} * static_cast<int64_t>(Reciprocals[divisor]);
+    return static_cast<int32_t>((product + ((int64_t{d} >> 63) & 0xFFFFFFFF)) >> 32);
   }
   return d / (h == 0 ? 1 : h);
 }
