@@ -226,16 +226,22 @@ inline FlatFill FlatFillOf() {
 // Columns left to right of the row at row, none when left > right. Spans of up
 // to 16 pixels are merged into 16 bytes wherever those stay inside the block;
 // up to 32 (a cell's rows are often wider than 16) they take two overlapping
-// 16-byte stores, within the span.
+// 16-byte stores within the span, up to 64 four when Wide.
+template <bool Wide>
 inline void FillSpan(const FlatFill& f, uint8_t* row, int32_t left, int32_t right) {
   if (left > right) return;
   uint8_t* const p = row + left;
   const auto n = static_cast<uint32_t>(right - left + 1);
+  const uint64_t sixteen[2] = {f.Pattern, f.Pattern};
   if (n <= 16 && p - f.Base <= f.MergeLimit) {
     MergeShort(p, n, f.Pattern);
   } else if (n <= 32 && n >= 16) {
-    const uint64_t sixteen[2] = {f.Pattern, f.Pattern};
     std::memcpy(p, sixteen, 16);
+    std::memcpy(p + n - 16, sixteen, 16);
+  } else if (Wide && n <= 64 && n >= 16) {
+    std::memcpy(p, sixteen, 16);
+    std::memcpy(p + 16, sixteen, 16);
+    std::memcpy(p + n - 32, sixteen, 16);
     std::memcpy(p + n - 16, sixteen, 16);
   } else {
     Fill(p, n, f.Color);
@@ -250,7 +256,7 @@ void FlatTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, in
   raster::WalkFlatTriangle<6>(
       T.Clip, x1, y1, x2, y2, x3, y3,
       [&](int32_t, int32_t left, int32_t right) {
-        FillSpan(f, row, left, right);
+        FillSpan<false>(f, row, left, right);
         row += f.Pitch;
       },
       [&](int32_t y) { row = f.Base + y * f.Pitch; });
@@ -267,7 +273,7 @@ bool FlatCell(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_
   return raster::WalkFlatCell<6>(
       T.Clip, x1, y1, x2, y2, x3, y3, x4, y4,
       [&](int32_t, int32_t left, int32_t right) {
-        FillSpan(f, row, left, right);
+        FillSpan<true>(f, row, left, right);
         row += f.Pitch;
       },
       [&](int32_t y) { row = f.Base + y * f.Pitch; });
