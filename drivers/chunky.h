@@ -266,7 +266,7 @@ void FlatTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, in
 // of their union, where raster::WalkFlatCell takes the cell; returns false,
 // having drawn nothing, where it does not, and the caller draws both triangles.
 template <Target& T>
-bool FlatCell(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3, int16_t x4,
+[[gnu::always_inline]] inline bool FlatCell(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3, int16_t x4,
               int16_t y4) {
   const FlatFill f = FlatFillOf<T>();
   uint8_t* row = nullptr;
