@@ -86,21 +86,23 @@ namespace shade {
 // Bits 8 to 15 of a sum depend only on the low 16 bits of its terms, so the
 // shades are summed in 16-bit lanes, eight to a vector.
 using Lanes16 = uint16_t __attribute__((vector_size(16)));
-using Bytes8 = uint8_t __attribute__((vector_size(8)));
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
 
-// The shades of pixels 0 to 7 and 8 to 15 of a span, pixel k in byte k.
+// The shades of pixels 0 to 7 and 8 to 15 of a span, pixel k in byte k: the
+// step is spread over the lanes once, and the lanes' high bytes are gathered
+// from both vectors in one shuffle.
 struct Sixteen {
   uint64_t Low, High;
 };
 inline Sixteen ShadeSixteen(uint32_t value, uint32_t step) {
-  const auto v = static_cast<uint16_t>(value), s = static_cast<uint16_t>(step);
-  const Lanes16 first = v + Lanes16{0, 1, 2, 3, 4, 5, 6, 7} * s;
-  const Lanes16 second = first + static_cast<uint16_t>(8 * s);
-  const Bytes8 low = __builtin_convertvector(first >> 8, Bytes8);
-  const Bytes8 high = __builtin_convertvector(second >> 8, Bytes8);
+  const Lanes16 steps = Lanes16{} + static_cast<uint16_t>(step);
+  const Lanes16 first = static_cast<uint16_t>(value) + Lanes16{0, 1, 2, 3, 4, 5, 6, 7} * steps;
+  const Lanes16 second = first + (steps << 3);
+  const Bytes16 shades =
+      __builtin_shufflevector(reinterpret_cast<Bytes16>(first), reinterpret_cast<Bytes16>(second),
+                              1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
   Sixteen out;
-  std::memcpy(&out.Low, &low, 8);
-  std::memcpy(&out.High, &high, 8);
+  std::memcpy(&out, &shades, 16);
   return out;
 }
 
@@ -266,8 +268,8 @@ void FlatTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, in
 // of their union, where raster::WalkFlatCell takes the cell; returns false,
 // having drawn nothing, where it does not, and the caller draws both triangles.
 template <Target& T>
-[[gnu::always_inline]] inline bool FlatCell(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3, int16_t x4,
-              int16_t y4) {
+[[gnu::always_inline]] inline bool FlatCell(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                                            int16_t x3, int16_t y3, int16_t x4, int16_t y4) {
   const FlatFill f = FlatFillOf<T>();
   uint8_t* row = nullptr;
   return raster::WalkFlatCell<6>(
