@@ -54,6 +54,10 @@ void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   chunky::Bar<ScreenTarget>(x1, y1, x2, y2);
 }
+bool BarGrid(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t columns, uint8_t rows,
+             uint8_t first) {
+  return chunky::BarGrid<ScreenTarget>(x, y, w, h, columns, rows, first);
+}
 bool ClipLine(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2) {
   return raster::ClipLine(Viewport, x1, y1, x2, y2);
 }

@@ -1,7 +1,7 @@
 // The 256-colour routines' fast paths against plain transcriptions of their rules:
 // triangle spans merged 16 bytes at a time (every length, at the end of the block,
 // in a small image), cells drawn as one walk, quotients by reciprocal, bars of
-// every width and an image put onto its own pixels.
+// every width, grids of bars and an image put onto its own pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -424,6 +424,65 @@ TEST_F(Chunky, BarsOfEveryWidth) {
       }
     }
   }
+}
+
+// A grid of bars drawn in one go against its bars drawn one by one: grids
+// touching each edge of the clip from inside and reaching one pixel past it,
+// bars of no or negative width or height, empty grids, colours wrapping past
+// 255. The grid must be taken exactly when it lies within the clip with bars
+// of at least one pixel, and leave the page as it was otherwise.
+TEST_F(Chunky, BarGridsMatchTheirBars) {
+  const Rect clips[] = {Full, {10, 20, 100, 80}};
+  int taken = 0;
+  for (const Rect& clip : clips) {
+    Viewport = clip;
+    for (int16_t w : {-1, 0, 1, 2, 3}) {
+      for (int16_t h : {-1, 0, 1, 2, 5}) {
+        for (uint8_t columns : {0, 1, 5, 16}) {
+          for (uint8_t rows : {0, 1, 3, 16}) {
+            const int16_t gw = static_cast<int16_t>(std::max(0, columns * w));
+            const int16_t gh = static_cast<int16_t>(std::max(0, rows * h));
+            // Grids at the clip's corners and one pixel beyond each edge.
+            const int16_t xs[] = {clip.X1, static_cast<int16_t>(clip.X1 - 1),
+                                  static_cast<int16_t>(clip.X2 - gw + 1),
+                                  static_cast<int16_t>(clip.X2 - gw + 2)};
+            const int16_t ys[] = {clip.Y1, static_cast<int16_t>(clip.Y1 - 1),
+                                  static_cast<int16_t>(clip.Y2 - gh + 1),
+                                  static_cast<int16_t>(clip.Y2 - gh + 2)};
+            for (int i = 0; i < 16; ++i) {
+              const int16_t x = xs[i % 4], y = ys[i / 4];
+              const uint8_t first = i % 2 ? 250 : 7;
+              SCOPED_TRACE("grid " + std::to_string(columns) + " x " + std::to_string(rows) +
+                           " of " + std::to_string(w) + " x " + std::to_string(h) + " at (" +
+                           std::to_string(x) + ", " + std::to_string(y) + ") clip " +
+                           std::to_string(clip.X1) + " " + std::to_string(clip.Y1));
+              const std::vector<uint8_t> background = Background(W * H);
+              std::memcpy(frame.data(), background.data(), W * H);
+              FillColor = first;
+              for (int r = 0; r < rows; ++r) {
+                for (int c = 0; c < columns; ++c, ++FillColor) {
+                  const auto x1 = static_cast<int16_t>(x + c * w);
+                  const auto y1 = static_cast<int16_t>(y + r * h);
+                  linear::Bar(x1, y1, static_cast<int16_t>(x1 + w - 1),
+                              static_cast<int16_t>(y1 + h - 1));
+                }
+              }
+              const std::vector<uint8_t> want(frame.begin(), frame.end());
+              std::memcpy(frame.data(), background.data(), W * H);
+              const bool inside = w >= 1 && h >= 1 && x >= clip.X1 && y >= clip.Y1 &&
+                                  x + gw - 1 <= clip.X2 && y + gh - 1 <= clip.Y2;
+              const bool grid = linear::BarGrid(x, y, w, h, columns, rows, first);
+              EXPECT_EQ(grid, inside);
+              ExpectSame(grid ? want : background, frame.data(), W);
+              taken += grid;
+              if (HasFailure()) return;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(taken, 300);
 }
 
 // An image put onto its own pixels copies row after row from the top, so a
