@@ -69,10 +69,7 @@ void SetDacEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
   entry.Red = red;
   entry.Green = green;
   entry.Blue = blue;
-  hw::OutPort(hw::DacWriteIndex, index);
-  hw::OutPort(hw::DacData, red);
-  hw::OutPort(hw::DacData, green);
-  hw::OutPort(hw::DacData, blue);
+  hw::OutDacEntry(index, red, green, blue);
 }
 
 uint8_t NearestColor(uint8_t red, uint8_t green, uint8_t blue) {

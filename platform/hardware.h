@@ -33,6 +33,9 @@ inline constexpr uint8_t SeqMapMask = 2;
 
 uint8_t InPort(uint16_t port);
 void OutPort(uint16_t port, uint8_t value);
+// OutPort(DacWriteIndex, index), then red, green and blue to DacData, in one
+// call: the palette is rebuilt every frame, four port writes an entry.
+void OutDacEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue);
 
 // The registers of a BIOS call. Buffer stands for ES:DI.
 struct Registers {

@@ -91,6 +91,7 @@ extern uint8_t Dac[768];
 void LoadDac(const uint8_t (&rgb)[768]);
 uint8_t DacIn(uint16_t port);
 void DacOut(uint16_t port, uint8_t value);
+void DacEntryOut(uint8_t index, uint8_t red, uint8_t green, uint8_t blue);  // hw::OutDacEntry
 
 // Input status 1 and the retrace clock. StatusClearRead: the last port access
 // was a status read that found no retrace; any other port access clears it.

@@ -49,6 +49,20 @@ void DacOut(uint16_t port, uint8_t value) {
   }
 }
 
+// What DacOut does for the index write and the three data writes.
+void DacEntryOut(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
+  WritePos = static_cast<uint16_t>(index * 3);
+  auto put = [](uint8_t value) {
+    Dac[WritePos] = value & 0x3F;
+    WritePos = Next(WritePos);
+  };
+  put(red);
+  put(green);
+  put(blue);
+  Changes += 3;
+  ColorsStale = true;
+}
+
 }  // namespace vga
 
 namespace adapter {

@@ -24,6 +24,11 @@ uint8_t InPort(uint16_t port) {
   }
 }
 
+void OutDacEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
+  vga::StatusClearRead = false;
+  vga::DacEntryOut(index, red, green, blue);
+}
+
 void OutPort(uint16_t port, uint8_t value) {
   using namespace vga;
   StatusClearRead = false;

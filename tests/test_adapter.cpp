@@ -258,6 +258,44 @@ TEST_F(Adapter, DacIndicesAdvanceAfterBlueAndKeepSixBits) {
   EXPECT_EQ(hw::InPort(hw::DacData), 4);
 }
 
+// hw::OutDacEntry against its four port writes: the same entry bytes (six
+// bits kept), the same count of changes, the write index left on the next
+// entry (entry 255 followed by entry 0) for a data write after it.
+TEST_F(Adapter, DacEntryIsItsFourPortWrites) {
+  struct Case {
+    uint8_t Index, Red, Green, Blue;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0}, {1, 63, 64, 255}, {100, 0x41, 0x80, 7}, {254, 1, 2, 3}, {255, 255, 128, 62}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("entry " + std::to_string(c.Index));
+    struct Result {
+      std::vector<uint8_t> Dac;
+      uint32_t Changes;
+      uint8_t WriteIndex;
+    };
+    auto run = [&](bool oneCall) {
+      Out(hw::DacWriteIndex, 0);
+      for (int i = 0; i < 768; ++i) Out(hw::DacData, static_cast<uint8_t>(i * 7));
+      const uint32_t before = adapter::DacChanges();
+      if (oneCall) {
+        hw::OutDacEntry(c.Index, c.Red, c.Green, c.Blue);
+      } else {
+        SetDac(c.Index, c.Red, c.Green, c.Blue);
+      }
+      const uint32_t changes = adapter::DacChanges() - before;
+      const uint8_t index = hw::InPort(hw::DacWriteIndex);
+      Out(hw::DacData, 0x2A);
+      const uint8_t* dac = adapter::DacEntries();
+      return Result{std::vector<uint8_t>(dac, dac + 768), changes, index};
+    };
+    const Result ports = run(false), entry = run(true);
+    EXPECT_EQ(entry.Dac, ports.Dac);
+    EXPECT_EQ(entry.Changes, ports.Changes);
+    EXPECT_EQ(entry.WriteIndex, ports.WriteIndex);
+  }
+}
+
 // Reads the attribute register at index; the 3DAh read leaves 3C0h at index.
 uint8_t AttributeValue(uint8_t index) {
   hw::InPort(hw::InputStatus);
