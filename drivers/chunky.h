@@ -197,29 +197,31 @@ void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 
 // Bars of w x h pixels in columns x rows, left to right and then down, the
 // first at (x, y), in the colours from first on (wrapping past 255): what Bar
-// sets for each in turn, where the grid lies wholly within the clip and w, h >=
-// 1, so that no two bars meet and none is cut. Returns false, having drawn
-// nothing, elsewhere. A grid row's first line is set pixel by pixel and copied
-// to its other lines: the palette swatch's 256 bars of 2 x 2 pixels cost far
-// more as 256 clipped calls.
+// sets for each in turn, where the grid lies wholly within the clip, w, h >= 1
+// (so that no two bars meet and none is cut) and it is at most 256 pixels
+// wide. Returns false, having drawn nothing, elsewhere. Each line of a grid
+// row is the row's first colour added to one line of bar numbers: the palette
+// swatch's 256 bars of 2 x 2 pixels cost far more as 256 clipped calls.
 template <Target& T>
 bool BarGrid(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t columns, uint8_t rows,
              uint8_t first) {
   const Rect c = T.Clip;
   const int32_t width = int32_t{columns} * w;
-  if (w < 1 || h < 1 || x < c.X1 || y < c.Y1 || x + width - 1 > c.X2 ||
+  if (w < 1 || h < 1 || width > 256 || x < c.X1 || y < c.Y1 || x + width - 1 > c.X2 ||
       y + int32_t{rows} * h - 1 > c.Y2) {
     return false;
+  }
+  uint8_t bars[256];  // the bar number of each column of the grid
+  for (int32_t k = 0, bar = 0; k < width; ++bar) {
+    for (int32_t i = 0; i < w; ++i) bars[k++] = static_cast<uint8_t>(bar);
   }
   const auto pitch = static_cast<int32_t>(T.BytesPerRow);
   uint8_t* line = T.Base + OffsetOf<T>(x, y);
   for (int32_t r = 0; r < rows; ++r) {
-    uint8_t colour = static_cast<uint8_t>(first + r * columns);
-    for (uint8_t* p = line; p < line + width; p += w, ++colour) {
-      for (int32_t k = 0; k < w; ++k) p[k] = colour;
+    const auto colour = static_cast<uint8_t>(first + r * columns);
+    for (int32_t l = 0; l < h; ++l, line += pitch) {
+      for (int32_t k = 0; k < width; ++k) line[k] = static_cast<uint8_t>(colour + bars[k]);
     }
-    for (int32_t l = 1; l < h; ++l) std::memcpy(line + l * pitch, line, static_cast<size_t>(width));
-    line += h * pitch;
   }
   return true;
 }

@@ -24,8 +24,9 @@ void VLine(int16_t x, int16_t y1, int16_t y2);              // a column of pixel
 void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // any line, clipped
 void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2);   // a filled box in FillColor
 // Bars of w x h in columns x rows from (x, y), colours from first on, as Bar
-// would set them one by one, where the grid lies within the viewport and w, h
-// >= 1 (chunky::BarGrid); else returns false having drawn nothing. No table
+// would set them one by one, where the grid lies within the viewport, w, h >=
+// 1 and it is at most 256 pixels wide (chunky::BarGrid); else returns false
+// having drawn nothing. No table
 // slot: the palette swatch calls it directly when the Bar slot holds Bar.
 bool BarGrid(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t columns, uint8_t rows,
              uint8_t first);

@@ -428,9 +428,10 @@ TEST_F(Chunky, BarsOfEveryWidth) {
 
 // A grid of bars drawn in one go against its bars drawn one by one: grids
 // touching each edge of the clip from inside and reaching one pixel past it,
-// bars of no or negative width or height, empty grids, colours wrapping past
-// 255. The grid must be taken exactly when it lies within the clip with bars
-// of at least one pixel, and leave the page as it was otherwise.
+// bars of no or negative width or height, empty grids, grids of 200 and 300
+// pixels across, colours wrapping past 255. The grid must be taken exactly
+// when it lies within the clip with bars of at least one pixel and is at most
+// 256 pixels wide, and leave the page as it was otherwise.
 TEST_F(Chunky, BarGridsMatchTheirBars) {
   const Rect clips[] = {Full, {10, 20, 100, 80}};
   int taken = 0;
@@ -438,7 +439,7 @@ TEST_F(Chunky, BarGridsMatchTheirBars) {
     Viewport = clip;
     for (int16_t w : {-1, 0, 1, 2, 3}) {
       for (int16_t h : {-1, 0, 1, 2, 5}) {
-        for (uint8_t columns : {0, 1, 5, 16}) {
+        for (uint8_t columns : {0, 1, 5, 16, 100}) {
           for (uint8_t rows : {0, 1, 3, 16}) {
             const int16_t gw = static_cast<int16_t>(std::max(0, columns * w));
             const int16_t gh = static_cast<int16_t>(std::max(0, rows * h));
@@ -469,7 +470,7 @@ TEST_F(Chunky, BarGridsMatchTheirBars) {
               }
               const std::vector<uint8_t> want(frame.begin(), frame.end());
               std::memcpy(frame.data(), background.data(), W * H);
-              const bool inside = w >= 1 && h >= 1 && x >= clip.X1 && y >= clip.Y1 &&
+              const bool inside = w >= 1 && h >= 1 && gw <= 256 && x >= clip.X1 && y >= clip.Y1 &&
                                   x + gw - 1 <= clip.X2 && y + gh - 1 <= clip.Y2;
               const bool grid = linear::BarGrid(x, y, w, h, columns, rows, first);
               EXPECT_EQ(grid, inside);
