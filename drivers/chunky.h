@@ -88,28 +88,22 @@ namespace shade {
 using Lanes16 = uint16_t __attribute__((vector_size(16)));
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
 
-// The shades of pixels 0 to 7 and 8 to 15 of a span, pixel k in byte k: the
-// step is spread over the lanes once, and the lanes' high bytes are gathered
-// from both vectors in one shuffle.
+// The shades of pixels 0 to 7 from first in the low eight bytes and of pixels
+// 0 to 7 from second in the high eight: the step is spread over the lanes once,
+// and the lanes' high bytes are gathered from both vectors in one shuffle.
 struct Sixteen {
   uint64_t Low, High;
 };
-inline Sixteen ShadeSixteen(uint32_t value, uint32_t step) {
-  const Lanes16 steps = Lanes16{} + static_cast<uint16_t>(step);
-  const Lanes16 first = static_cast<uint16_t>(value) + Lanes16{0, 1, 2, 3, 4, 5, 6, 7} * steps;
-  const Lanes16 second = first + (steps << 3);
+inline Sixteen ShadeTwoEights(uint32_t first, uint32_t second, uint32_t step) {
+  const Lanes16 steps = Lanes16{0, 1, 2, 3, 4, 5, 6, 7} * static_cast<uint16_t>(step);
+  const Lanes16 a = static_cast<uint16_t>(first) + steps;
+  const Lanes16 b = static_cast<uint16_t>(second) + steps;
   const Bytes16 shades =
-      __builtin_shufflevector(reinterpret_cast<Bytes16>(first), reinterpret_cast<Bytes16>(second),
-                              1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+      __builtin_shufflevector(reinterpret_cast<Bytes16>(a), reinterpret_cast<Bytes16>(b), 1, 3, 5,
+                              7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
   Sixteen out;
   std::memcpy(&out, &shades, 16);
   return out;
-}
-
-// Bytes k to k + 7 of the sixteen, 0 <= k <= 8.
-inline uint64_t EightFrom(const Sixteen& s, uint32_t k) {
-  if (k == 8) return s.High;
-  return (s.Low >> (8 * k)) | ((s.High << 1) << (63 - 8 * k));
 }
 
 template <class W>
@@ -122,27 +116,30 @@ inline void Put(uint8_t* p, uint64_t bytes) {
 
 // count >= 1 pixels from p, pixel k in bits 8 to 15 of value + k * step. Up to
 // 16 pixels are computed at once and stored as two overlapping stores of the
-// widest size that fits, so no byte outside the span is read or written: a read
-// of bytes the neighbouring triangle has just written would wait for its
-// stores. Inline: a shaded row is a few pixels, and a call costs as much.
+// widest size w that fits, so no byte outside the span is read or written: a
+// read of bytes the neighbouring triangle has just written would wait for its
+// stores. The second store's pixels, count - w on, are shaded from their own
+// value, so each store takes its eight bytes whole, with no shift between
+// them. Inline: a shaded row is a few pixels, and a call costs as much.
 inline void ShadeSpan(uint8_t* p, int32_t count, uint32_t value, uint32_t step) {
   using shade::Put;
   for (; count > 16; count -= 16, p += 16, value += 16 * step) {
-    const shade::Sixteen s = shade::ShadeSixteen(value, step);
+    const shade::Sixteen s = shade::ShadeTwoEights(value, value + 8 * step, step);
     Put<uint64_t>(p, s.Low);
     Put<uint64_t>(p + 8, s.High);
   }
-  const shade::Sixteen s = shade::ShadeSixteen(value, step);
   const auto n = static_cast<uint32_t>(count);
+  const uint32_t w = n >= 8 ? 8 : n >= 4 ? 4 : n >= 2 ? 2 : 1;
+  const shade::Sixteen s = shade::ShadeTwoEights(value, value + (n - w) * step, step);
   if (n >= 8) {
     Put<uint64_t>(p, s.Low);
-    Put<uint64_t>(p + n - 8, shade::EightFrom(s, n - 8));
+    Put<uint64_t>(p + n - 8, s.High);
   } else if (n >= 4) {
     Put<uint32_t>(p, s.Low);
-    Put<uint32_t>(p + n - 4, s.Low >> (8 * (n - 4)));
+    Put<uint32_t>(p + n - 4, s.High);
   } else if (n >= 2) {
     Put<uint16_t>(p, s.Low);
-    Put<uint16_t>(p + n - 2, s.Low >> (8 * (n - 2)));
+    Put<uint16_t>(p + n - 2, s.High);
   } else if (n == 1) {
     *p = static_cast<uint8_t>(s.Low);
   }
