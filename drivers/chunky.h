@@ -115,18 +115,25 @@ inline void Put(uint8_t* p, uint64_t bytes) {
 }  // namespace shade
 
 // count >= 1 pixels from p, pixel k in bits 8 to 15 of value + k * step. Up to
-// 16 pixels are computed at once and stored as two overlapping stores of the
-// widest size w that fits, so no byte outside the span is read or written: a
-// read of bytes the neighbouring triangle has just written would wait for its
-// stores. The second store's pixels, count - w on, are shaded from their own
-// value, so each store takes its eight bytes whole, with no shift between
-// them. Inline: a shaded row is a few pixels, and a call costs as much.
+// 16 pixels are stored as two overlapping stores of the widest size w that
+// fits, longer spans sixteen at a time with the last sixteen ending the span, so
+// no byte outside the span is read or written: a read of bytes the neighbouring
+// triangle has just written would wait for its stores. Each store's pixels are
+// shaded from their own first value, so it takes its bytes whole, with no
+// shifts joining two halves and no branch on what is left. Inline: a shaded
+// row is a few pixels, and a call costs as much.
 inline void ShadeSpan(uint8_t* p, int32_t count, uint32_t value, uint32_t step) {
   using shade::Put;
-  for (; count > 16; count -= 16, p += 16, value += 16 * step) {
-    const shade::Sixteen s = shade::ShadeTwoEights(value, value + 8 * step, step);
-    Put<uint64_t>(p, s.Low);
-    Put<uint64_t>(p + 8, s.High);
+  auto sixteen = [&](uint8_t* q, uint32_t from) {
+    const shade::Sixteen s = shade::ShadeTwoEights(from, from + 8 * step, step);
+    Put<uint64_t>(q, s.Low);
+    Put<uint64_t>(q + 8, s.High);
+  };
+  if (count > 16) {
+    const auto tail = static_cast<uint32_t>(count - 16);
+    for (uint32_t k = 0; k < tail; k += 16) sixteen(p + k, value + k * step);
+    sixteen(p + tail, value + tail * step);
+    return;
   }
   const auto n = static_cast<uint32_t>(count);
   const uint32_t w = n >= 8 ? 8 : n >= 4 ? 4 : n >= 2 ? 2 : 1;
