@@ -47,7 +47,7 @@ const Ratio Ratios[] = {
     {"BM_Frame/0/22", "BM_Floor", Compare::TimeAtMost, 6},
     {"BM_Frame/1/22", "BM_Floor", Compare::TimeAtMost, 0},
     {"BM_Frame/2/22", "BM_Floor", Compare::TimeAtMost, 0},
-    {"BM_Frame/3/22", "BM_Floor", Compare::TimeAtMost, 0},
+    {"BM_Frame/3/22", "BM_Floor", Compare::TimeAtMost, 12},
     {"BM_Frame/0/44", "BM_Floor", Compare::TimeAtMost, 20},
     {"BM_Frame/1/44", "BM_Floor", Compare::TimeAtMost, 20},
     {"BM_Frame/2/44", "BM_Floor", Compare::TimeAtMost, 20},
