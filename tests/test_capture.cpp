@@ -4,13 +4,12 @@
 // files that are missing.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
+
+#include "tests/shell.h"
 
 namespace {
 
@@ -19,36 +18,14 @@ namespace fs = std::filesystem;
 constexpr size_t ScreenBytes = 320 * 200;
 constexpr size_t RawBytes = ScreenBytes + 768;
 
-std::string Quote(const std::string& arg) {
-  std::string quoted = "'";
-  for (char ch : arg) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return quoted + "'";
-}
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<uint8_t> ReadBytes(const fs::path& path) {
-  std::string text = ReadText(path);
-  return std::vector<uint8_t>(text.begin(), text.end());
-}
-
-struct Result {
-  int code;
-  std::string out;
-  std::string err;
-};
+using shell::Quote;
+using shell::ReadBytes;
+using shell::ReadText;
+using shell::Result;
 
 class Capture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    dir = fs::temp_directory_path() /
-          ("tube-capture-test-" + std::to_string(random()) + "-" + std::to_string(random()));
-    fs::create_directories(dir);
-  }
+  void SetUp() override { dir = shell::NewScratch("capture"); }
   void TearDown() override { fs::remove_all(dir); }
 
   fs::path File(const std::string& name) const { return dir / name; }
@@ -62,12 +39,7 @@ class Capture : public ::testing::Test {
                                  : std::string(TUBE_BIN_DIR) + "/" + program;
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + Quote(path);
     for (const std::string& arg : args) command.append(" ").append(Quote(arg));
-    command.append(" >").append(Quote(File("stdout").string()));
-    command.append(" 2>").append(Quote(File("stderr").string()));
-    command.append("; echo $? >").append(Quote(File("code").string()));
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return {std::atoi(ReadText(File("code")).c_str()), ReadText(File("stdout")),
-            ReadText(File("stderr"))};
+    return shell::Run(command, dir);
   }
 
   // The raw capture of one run that must succeed.

@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,6 +18,7 @@
 #include "platform/hardware.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
+#include "tests/shell.h"
 #include "tools/gif_writer.h"
 
 namespace {
@@ -81,12 +80,7 @@ Decoded Decode(const fs::path& path) {
 
 class Scratch : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    dir = fs::temp_directory_path() /
-          ("tube-gif-test-" + std::to_string(random()) + "-" + std::to_string(random()));
-    fs::create_directories(dir);
-  }
+  void SetUp() override { dir = shell::NewScratch("gif"); }
   void TearDown() override { fs::remove_all(dir); }
   fs::path dir;
 };
@@ -199,28 +193,15 @@ TEST(GifDelay, EveryOtherPassKeepsThePace) {
 
 // ---- tube-capture --gif --------------------------------------------------------
 
-std::string Quote(const std::string& arg) {
-  std::string quoted = "'";
-  for (char ch : arg) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return quoted + "'";
-}
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class CaptureGif : public Scratch {
  protected:
   // Runs tube-capture with args; returns its exit code, stderr in err.
   int Run(const std::vector<std::string>& args, std::string& err) const {
-    std::string command = Quote(std::string(TUBE_BIN_DIR) + "/tube-capture");
-    for (const std::string& arg : args) command.append(" ").append(Quote(arg));
-    command.append(" >/dev/null 2>").append(Quote((dir / "stderr").string()));
-    command.append("; echo $? >").append(Quote((dir / "code").string()));
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    err = ReadText(dir / "stderr");
-    return std::atoi(ReadText(dir / "code").c_str());
+    std::string command = shell::Quote(std::string(TUBE_BIN_DIR) + "/tube-capture");
+    for (const std::string& arg : args) command.append(" ").append(shell::Quote(arg));
+    const shell::Result r = shell::Run(command, dir);
+    err = r.err;
+    return r.code;
   }
 };
 

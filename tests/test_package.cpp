@@ -6,14 +6,12 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "tests/shell.h"
 #include "tools/pcx_writer.h"
 
 namespace {
@@ -23,21 +21,9 @@ namespace fs = std::filesystem;
 constexpr int Width = 100, Height = 60;  // the test picture, shown centred
 constexpr int Left = (320 - Width) / 2, Top = (200 - Height) / 2;
 
-std::string Quote(const std::string& arg) {
-  std::string quoted = "'";
-  for (char ch : arg) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return quoted + "'";
-}
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct Result {
-  int code;
-  std::string err;
-};
+using shell::Quote;
+using shell::ReadText;
+using shell::Result;
 
 class Package : public ::testing::Test {
  protected:
@@ -45,18 +31,10 @@ class Package : public ::testing::Test {
   static bool built;
 
   // Runs a shell command line; its output goes to files in dir.
-  static Result Shell(const std::string& command) {
-    const std::string line = command + " >" + Quote((dir / "out").string()) + " 2>" +
-                             Quote((dir / "err").string()) + "; echo $? >" +
-                             Quote((dir / "code").string());
-    if (std::system(line.c_str()) != 0) return {-1, "cannot run " + line};
-    return {std::atoi(ReadText(dir / "code").c_str()), ReadText(dir / "err")};
-  }
+  static Result Shell(const std::string& command) { return shell::Run(command, dir); }
 
   static void SetUpTestSuite() {
-    std::random_device random;
-    dir = fs::temp_directory_path() /
-          ("tube-package-test-" + std::to_string(random()) + "-" + std::to_string(random()));
+    dir = shell::NewScratch("package");
     fs::create_directories(dir / "consumer");
     const std::string cmake = Quote(TUBE_CMAKE_COMMAND);
     const std::string prefix = (dir / "prefix").string();
@@ -75,9 +53,9 @@ class Package : public ::testing::Test {
     r = Shell(cmake + " -S " + Quote((dir / "consumer").string()) + " -B " + Quote(build) +
               " -DCMAKE_PREFIX_PATH=" + Quote(prefix) + " -DCMAKE_CXX_COMPILER=" +
               Quote(TUBE_CXX_COMPILER) + " -DCMAKE_CXX_FLAGS=" + Quote(TUBE_CONSUMER_FLAGS));
-    ASSERT_EQ(r.code, 0) << r.err << ReadText(dir / "out");
+    ASSERT_EQ(r.code, 0) << r.err << r.out;
     r = Shell(cmake + " --build " + Quote(build));
-    ASSERT_EQ(r.code, 0) << r.err << ReadText(dir / "out");
+    ASSERT_EQ(r.code, 0) << r.err << r.out;
     built = true;
   }
   static void TearDownTestSuite() { fs::remove_all(dir); }
