@@ -436,21 +436,24 @@ TEST_F(Demo, ReadoutIsDrawnInTheFiveFramesAfterAPaletteKeyAndOnlyThere) {
   }
 }
 
+// The help text as quoted, written out here rather than taken from the demo,
+// so that a changed line in the demo shows.
+const char* const QuotedHelp[] = {
+    "M  : Toggle follow tube",
+    "Z,A  : Increase Wave in Y axis (caps=more)",
+    "<,>  : Increase Wave in X axis (caps=more)",
+    "1    : Cycle Different drawing modes",
+    "[Tab]: Toggle Light and the end of the tunnel",
+    "P    : Toggle background image",
+    "C    : toggle clear screen",
+    "W/S  : Move front of tube back/forward",
+    "E/D  : Move back of tube back/forward",
+    "[ESC]: Quit",
+};
+
 TEST_F(Demo, HelpLinesAreTheTenQuotedTexts) {
-  const char* expected[] = {
-      "M  : Toggle follow tube",
-      "Z,A  : Increase Wave in Y axis (caps=more)",
-      "<,>  : Increase Wave in X axis (caps=more)",
-      "1    : Cycle Different drawing modes",
-      "[Tab]: Toggle Light and the end of the tunnel",
-      "P    : Toggle background image",
-      "C    : toggle clear screen",
-      "W/S  : Move front of tube back/forward",
-      "E/D  : Move back of tube back/forward",
-      "[ESC]: Quit",
-  };
-  ASSERT_EQ(std::size(expected), static_cast<size_t>(HelpLineCount));
-  for (int i = 0; i < HelpLineCount; ++i) EXPECT_EQ(HelpLines[i], expected[i]) << "line " << i;
+  ASSERT_EQ(std::size(QuotedHelp), static_cast<size_t>(HelpLineCount));
+  for (int i = 0; i < HelpLineCount; ++i) EXPECT_EQ(HelpLines[i], QuotedHelp[i]) << "line " << i;
 }
 
 TEST_F(Demo, HelpIsDrawnInWhiteFromX10Y40FifteenRowsApart) {
@@ -487,19 +490,9 @@ TEST_F(Demo, HelpIsItsLinesDrawnByOutTextAtTheirPlaces) {
   const std::vector<uint8_t> help = Frame();
   std::memset(TargetBase, 0, FrameBytes);
   DrawColor = 255;
-  const char* lines[] = {
-      "M  : Toggle follow tube",
-      "Z,A  : Increase Wave in Y axis (caps=more)",
-      "<,>  : Increase Wave in X axis (caps=more)",
-      "1    : Cycle Different drawing modes",
-      "[Tab]: Toggle Light and the end of the tunnel",
-      "P    : Toggle background image",
-      "C    : toggle clear screen",
-      "W/S  : Move front of tube back/forward",
-      "E/D  : Move back of tube back/forward",
-      "[ESC]: Quit",
-  };
-  for (int i = 0; i < 10; ++i) ScreenOps.OutText(10, static_cast<int16_t>(40 + 15 * i), lines[i]);
+  for (int i = 0; i < 10; ++i) {
+    ScreenOps.OutText(10, static_cast<int16_t>(40 + 15 * i), QuotedHelp[i]);
+  }
   const std::vector<uint8_t> expected = Frame();
   EXPECT_GT(std::count(expected.begin(), expected.end(), 255), 1000);
   for (uint32_t i = 0; i < FrameBytes; ++i) {
