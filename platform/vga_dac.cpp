@@ -19,6 +19,14 @@ uint32_t Changes;
 uint16_t Next(uint16_t pos) {  // from entry 255 on to entry 0
   return pos == sizeof Dac - 1 ? 0 : static_cast<uint16_t>(pos + 1);
 }
+
+// One write to the data port: the byte at the write position, which moves on.
+void WriteData(uint8_t value) {
+  Dac[WritePos] = value & 0x3F;  // 64 reads back as 0, 255 as 63
+  WritePos = Next(WritePos);
+  ++Changes;
+  ColorsStale = true;
+}
 }  // namespace
 
 void LoadDac(const uint8_t (&rgb)[768]) {
@@ -38,12 +46,7 @@ uint8_t DacIn(uint16_t port) {
 
 void DacOut(uint16_t port, uint8_t value) {
   switch (port) {
-    case hw::DacData:
-      Dac[WritePos] = value & 0x3F;  // 64 reads back as 0, 255 as 63
-      WritePos = Next(WritePos);
-      ++Changes;
-      ColorsStale = true;
-      break;
+    case hw::DacData: WriteData(value); break;
     case hw::DacReadIndex: ReadPos = static_cast<uint16_t>(value * 3); break;
     default: WritePos = static_cast<uint16_t>(value * 3); break;
   }
@@ -52,15 +55,9 @@ void DacOut(uint16_t port, uint8_t value) {
 // What DacOut does for the index write and the three data writes.
 void DacEntryOut(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
   WritePos = static_cast<uint16_t>(index * 3);
-  auto put = [](uint8_t value) {
-    Dac[WritePos] = value & 0x3F;
-    WritePos = Next(WritePos);
-  };
-  put(red);
-  put(green);
-  put(blue);
-  Changes += 3;
-  ColorsStale = true;
+  WriteData(red);
+  WriteData(green);
+  WriteData(blue);
 }
 
 }  // namespace vga

@@ -40,8 +40,7 @@ void OutPort(uint16_t port, uint8_t value) {
     case SequencerIndex:
     case SequencerData: SequencerOut(port, value); break;
     case DacReadIndex:
-    case DacWriteIndex:
-    case DacData: DacOut(port, value); break;
+    case DacWriteIndex: DacOut(port, value); break;
     case GraphicsIndex:
     case GraphicsData: GraphicsOut(port, value); break;
     default: break;
