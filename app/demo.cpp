@@ -3,17 +3,17 @@
 // and shutdown.
 #include "app/demo.h"
 
+#include "adapter/hardware.h"
 #include "assets/font.h"
 #include "assets/pcx.h"
 #include "drivers/linear.h"
 #include "graphics/graphics.h"
 #include "palette/hsv.h"
 #include "palette/palette.h"
-#include "platform/hardware.h"
-#include "platform/keyboard.h"
-#include "platform/program.h"
-#include "platform/signals.h"
 #include "screen/screen.h"
+#include "system/keyboard.h"
+#include "system/program.h"
+#include "system/signals.h"
 #include "tube/tube.h"
 
 uint8_t ClearEachFrame = 1;

@@ -7,7 +7,7 @@
 
 #include "graphics/image.h"
 #include "graphics/types.h"
-#include "platform/runner.h"
+#include "run/runner.h"
 
 extern uint8_t ClearEachFrame;
 extern uint8_t ShowBackground;

@@ -3,7 +3,7 @@
 #include "app/demo.h"
 #include "graphics/utils.h"
 #include "palette/hsv.h"
-#include "platform/keyboard.h"
+#include "system/keyboard.h"
 #include "tube/tube.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The tube program: the demo in a window until Escape.
 #include "app/demo.h"
-#include "platform/window_runner.h"
+#include "run/window_runner.h"
 
 int main(int argc, char** argv) { return run::RunInWindow(argc, argv, DemoProgram); }

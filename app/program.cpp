@@ -1,7 +1,7 @@
 // The demo as a program for the runners: its name, help and data files, and
 // its frame loop with the end of every pass marked as a frame.
 #include "app/demo.h"
-#include "platform/runner.h"
+#include "run/runner.h"
 
 namespace {
 

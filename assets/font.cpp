@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/program.h"
+#include "system/files.h"
+#include "system/program.h"
 
 ShortString DirOfPath(std::string_view path) {
   // The path is a string of at most 255 characters like any other: a longer one

@@ -9,8 +9,8 @@
 #include "assets/reader.h"
 #include "graphics/graphics.h"
 #include "palette/palette.h"
-#include "platform/heap.h"
 #include "screen/screen.h"
+#include "system/heap.h"
 
 static_assert(std::endian::native == std::endian::little, "the header is read as it lies on disk");
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "graphics/utils.h"
-#include "platform/heap.h"
+#include "system/heap.h"
 
 void OpenReader(std::string_view name, ByteReader& reader) {
   reader.File = FileOpen(name);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/files.h"
+#include "system/files.h"
 
 struct ByteReader {
   PlatformFile File;

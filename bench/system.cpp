@@ -12,12 +12,13 @@
 #include "assets/pcx.h"
 #include "bench/bench.h"
 #include "drivers/linear.h"
+#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "palette/hsv.h"
 #include "palette/palette.h"
-#include "platform/frontend.h"
-#include "platform/program.h"
 #include "screen/screen.h"
+#include "system/frontend.h"
+#include "system/program.h"
 #include "tube/tube.h"
 
 namespace bench {

@@ -9,13 +9,10 @@ include(CMakePackageConfigHelpers)
 # flat name, and an include of anything else stops the configuration, so that
 # the installed headers never reach into the emulator or the demo.
 set(TUBE_PUBLIC_HEADERS
-  platform/hardware.h platform/keyboard.h platform/runner.h platform/window_runner.h
+  adapter/hardware.h system/keyboard.h run/runner.h run/window_runner.h run/capture_runner.h
   graphics/types.h graphics/image.h graphics/graphics.h graphics/utils.h
   drivers/linear.h palette/palette.h palette/hsv.h screen/screen.h
   assets/pcx.h assets/font.h assets/data.h)
-if(TARGET capture_runner)
-  list(APPEND TUBE_PUBLIC_HEADERS tools/capture_runner.h)
-endif()
 set(TUBE_PUBLIC_DIR ${CMAKE_BINARY_DIR}/public)
 
 set(public_names)
@@ -53,14 +50,10 @@ add_library(tube_public INTERFACE)
 target_include_directories(tube_public INTERFACE $<BUILD_INTERFACE:${TUBE_PUBLIC_DIR}>)
 
 # The libraries, as Tube::NAME, in files named libtube-NAME.a.
-set(TUBE_PACKAGE_TARGETS platform graphics drivers palette screen assets pngout)
-set(TUBE_CAPTURE OFF)
-if(TARGET capture_runner)
-  set(TUBE_CAPTURE ON)
-  list(APPEND TUBE_PACKAGE_TARGETS capture_runner capture_main)
-endif()
-if(TUBE_WINDOW)
-  list(APPEND TUBE_PACKAGE_TARGETS window window_main)
+set(TUBE_PACKAGE_TARGETS system adapter graphics drivers palette screen assets pngout gifout
+                         headless run capture_runner capture_main)
+if(TARGET window_runner)
+  list(APPEND TUBE_PACKAGE_TARGETS window window_runner window_main)
 endif()
 foreach(target ${TUBE_PACKAGE_TARGETS})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME tube-${target} EXPORT_NAME ${target})
@@ -77,6 +70,13 @@ set(TUBE_PNG_PC_REQUIRES "")
 if("PNG::PNG" IN_LIST pngout_links)
   set(TUBE_PNG ON)
   set(TUBE_PNG_PC_REQUIRES "libpng")
+endif()
+get_target_property(gifout_links gifout LINK_LIBRARIES)
+set(TUBE_GIF OFF)
+set(TUBE_GIF_PC_REQUIRES "")
+if("GIF::GIF" IN_LIST gifout_links)
+  set(TUBE_GIF ON)
+  set(TUBE_GIF_PC_REQUIRES "libgif")
 endif()
 set(TUBE_WINDOW_X11 OFF)
 set(TUBE_WINDOW_PC_REQUIRES "sdl2 ${TUBE_PNG_PC_REQUIRES}")
@@ -120,11 +120,8 @@ file(RELATIVE_PATH TUBE_PKGCONFIG_TO_PREFIX /prefix/${TUBE_PKGCONFIG_INSTALL_DIR
 foreach(pc tube tube-window tube-capture)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${CMAKE_BINARY_DIR}/pkgconfig/${pc}.pc @ONLY)
 endforeach()
-set(pc_files ${CMAKE_BINARY_DIR}/pkgconfig/tube.pc)
-if(TUBE_CAPTURE)
-  list(APPEND pc_files ${CMAKE_BINARY_DIR}/pkgconfig/tube-capture.pc)
-endif()
-if(TUBE_WINDOW)
+set(pc_files ${CMAKE_BINARY_DIR}/pkgconfig/tube.pc ${CMAKE_BINARY_DIR}/pkgconfig/tube-capture.pc)
+if(TARGET window_runner)
   list(APPEND pc_files ${CMAKE_BINARY_DIR}/pkgconfig/tube-window.pc)
 endif()
 install(FILES ${pc_files} DESTINATION ${TUBE_PKGCONFIG_INSTALL_DIR})

@@ -2,9 +2,9 @@
 // routines run on the screen target, so it draws wherever TargetBase points.
 #include "drivers/linear.h"
 
+#include "adapter/hardware.h"
 #include "drivers/chunky.h"
 #include "drivers/raster.h"
-#include "platform/hardware.h"
 
 namespace linear {
 

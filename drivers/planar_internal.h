@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "adapter/hardware.h"
 #include "drivers/planar.h"
 #include "graphics/graphics.h"
-#include "platform/hardware.h"
 
 namespace planar {
 

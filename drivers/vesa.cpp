@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "adapter/hardware.h"
 #include "drivers/chunky.h"
 #include "drivers/raster.h"
-#include "platform/hardware.h"
 
 namespace vesa {
 

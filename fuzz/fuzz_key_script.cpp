@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
+#include "run/key_script.h"
+#include "system/keyboard.h"
 
 namespace {
 

@@ -10,10 +10,11 @@
 #include <string>
 
 #include "assets/pcx.h"
+#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
-#include "platform/frontend.h"
-#include "platform/heap.h"
 #include "screen/screen.h"
+#include "system/frontend.h"
+#include "system/heap.h"
 
 namespace {
 

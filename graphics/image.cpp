@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "graphics/graphics.h"
-#include "platform/heap.h"
+#include "system/heap.h"
 
 namespace {
 uint8_t* TakeBlock(uint32_t size) {

@@ -3,8 +3,8 @@
 // nearest-colour allocator. Every operation on a closed unit does nothing.
 #include "palette/palette.h"
 
-#include "platform/hardware.h"
-#include "platform/heap.h"
+#include "adapter/hardware.h"
+#include "system/heap.h"
 
 int16_t PaletteSize;
 int16_t FreeColors;

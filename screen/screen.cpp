@@ -2,13 +2,13 @@
 // image routines by the image's kind, the retrace wait and the return to text mode.
 #include "screen/screen.h"
 
+#include "adapter/hardware.h"
 #include "drivers/image16.h"
 #include "drivers/image256.h"
 #include "drivers/linear.h"
 #include "drivers/planar.h"
 #include "drivers/vesa.h"
 #include "palette/palette.h"
-#include "platform/hardware.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/adapter.h"
-#include "platform/hardware.h"
+#include "adapter/adapter.h"
+#include "adapter/hardware.h"
 
 struct Picture {
   uint16_t Width = 0, Height = 0;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/adapter.h"
-#include "platform/hardware.h"
+#include "adapter/adapter.h"
+#include "adapter/hardware.h"
 
 namespace {
 

@@ -16,10 +16,11 @@
 #include "drivers/chunky.h"
 #include "drivers/linear.h"
 #include "drivers/raster.h"
+#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
-#include "platform/frontend.h"
 #include "screen/screen.h"
+#include "system/frontend.h"
 
 namespace {
 

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "adapter/adapter.h"
+#include "adapter/hardware.h"
 #include "drivers/vesa.h"
+#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
-#include "platform/adapter.h"
-#include "platform/frontend.h"
-#include "platform/hardware.h"
 #include "screen/screen.h"
+#include "system/frontend.h"
 #include "tests/screen_shot.h"
 
 namespace {

@@ -13,17 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "adapter/adapter.h"
+#include "adapter/hardware.h"
 #include "app/demo.h"
+#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "palette/hsv.h"
 #include "palette/palette.h"
-#include "platform/adapter.h"
-#include "platform/frontend.h"
-#include "platform/hardware.h"
-#include "platform/heap.h"
-#include "platform/keyboard.h"
-#include "platform/program.h"
-#include "platform/signals.h"
+#include "system/frontend.h"
+#include "system/heap.h"
+#include "system/keyboard.h"
+#include "system/program.h"
+#include "system/signals.h"
 #include "tools/pcx_writer.h"
 #include "tube/tube.h"
 

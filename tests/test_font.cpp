@@ -14,7 +14,7 @@
 #include "app/demo.h"
 #include "assets/font.h"
 #include "graphics/graphics.h"
-#include "platform/program.h"
+#include "system/program.h"
 #include "tools/pcx_writer.h"
 
 namespace {

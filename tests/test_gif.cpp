@@ -12,14 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "adapter/adapter.h"
+#include "adapter/hardware.h"
 #include "app/demo.h"
-#include "platform/adapter.h"
-#include "platform/frontend.h"
-#include "platform/hardware.h"
-#include "platform/keyboard.h"
-#include "platform/program.h"
+#include "frontends/headless/headless.h"
+#include "system/frontend.h"
+#include "system/gif_writer.h"
+#include "system/keyboard.h"
+#include "system/program.h"
 #include "tests/shell.h"
-#include "tools/gif_writer.h"
 
 namespace {
 

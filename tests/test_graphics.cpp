@@ -12,15 +12,16 @@
 #include <utility>
 #include <vector>
 
+#include "adapter/adapter.h"
+#include "adapter/hardware.h"
+#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
 #include "graphics/utils.h"
 #include "palette/palette.h"
-#include "platform/adapter.h"
-#include "platform/frontend.h"
-#include "platform/hardware.h"
-#include "platform/heap.h"
 #include "screen/screen.h"
+#include "system/frontend.h"
+#include "system/heap.h"
 
 namespace {
 

@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "app/demo.h"
+#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "palette/palette.h"
-#include "platform/frontend.h"
-#include "platform/program.h"
+#include "system/frontend.h"
+#include "system/program.h"
 #include "tools/pcx_writer.h"
 
 namespace {

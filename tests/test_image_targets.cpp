@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
-#include "platform/frontend.h"
 #include "screen/screen.h"
+#include "system/frontend.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_table.h"
-#include "platform/keyboard.h"
+#include "system/key_table.h"
+#include "system/keyboard.h"
 
 namespace {
 

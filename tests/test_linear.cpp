@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "adapter/hardware.h"
 #include "drivers/linear.h"
 #include "drivers/raster.h"
+#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
-#include "platform/frontend.h"
-#include "platform/hardware.h"
 #include "screen/screen.h"
+#include "system/frontend.h"
 
 namespace {
 

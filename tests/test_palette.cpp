@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "adapter/adapter.h"
+#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "palette/hsv.h"
 #include "palette/palette.h"
-#include "platform/adapter.h"
-#include "platform/frontend.h"
-#include "platform/heap.h"
 #include "screen/screen.h"
+#include "system/frontend.h"
+#include "system/heap.h"
 
 namespace {
 

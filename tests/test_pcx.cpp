@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "assets/pcx.h"
+#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "palette/palette.h"
-#include "platform/frontend.h"
-#include "platform/heap.h"
 #include "screen/screen.h"
+#include "system/frontend.h"
+#include "system/heap.h"
 #include "tools/pcx_writer.h"
 
 namespace {

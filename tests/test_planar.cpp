@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "adapter/adapter.h"
+#include "adapter/hardware.h"
 #include "drivers/planar.h"
 #include "drivers/raster.h"
+#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
-#include "platform/adapter.h"
-#include "platform/frontend.h"
-#include "platform/hardware.h"
 #include "screen/screen.h"
+#include "system/frontend.h"
 #include "tests/screen_shot.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "assets/reader.h"
-#include "platform/heap.h"
+#include "system/heap.h"
 #include "tools/pcx_writer.h"
 
 namespace {

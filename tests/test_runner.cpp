@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "adapter/adapter.h"
+#include "adapter/hardware.h"
 #include "graphics/graphics.h"
-#include "platform/adapter.h"
-#include "platform/hardware.h"
-#include "platform/keyboard.h"
-#include "platform/runner.h"
+#include "run/capture_runner.h"
+#include "run/runner.h"
 #include "screen/screen.h"
-#include "tools/capture_runner.h"
+#include "system/keyboard.h"
 
 namespace {
 

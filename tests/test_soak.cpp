@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "app/demo.h"
-#include "platform/frontend.h"
-#include "platform/heap.h"
-#include "platform/keyboard.h"
-#include "platform/program.h"
+#include "frontends/headless/headless.h"
+#include "system/frontend.h"
+#include "system/heap.h"
+#include "system/keyboard.h"
+#include "system/program.h"
 #include "tube/tube.h"
 
 namespace {

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
-#include "platform/frontend.h"
 #include "screen/screen.h"
+#include "system/frontend.h"
 #include "tube/tube.h"
 
 namespace {

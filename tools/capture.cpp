@@ -2,6 +2,6 @@
 // fed from a key script, writing what the screen shows after a chosen pass as
 // raw display memory and DAC bytes or as a PNG.
 #include "app/demo.h"
-#include "tools/capture_runner.h"
+#include "run/capture_runner.h"
 
 int main(int argc, char** argv) { return run::RunCaptured(argc, argv, DemoProgram); }

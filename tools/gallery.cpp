@@ -9,18 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "adapter/adapter.h"
+#include "adapter/hardware.h"
 #include "assets/font.h"
+#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
 #include "palette/palette.h"
-#include "platform/adapter.h"
-#include "platform/frontend.h"
-#include "platform/hardware.h"
-#include "platform/keyboard.h"
-#include "platform/options.h"
-#include "platform/png_writer.h"
-#include "platform/program.h"
+#include "run/options.h"
 #include "screen/screen.h"
+#include "system/frontend.h"
+#include "system/keyboard.h"
+#include "system/png_writer.h"
+#include "system/program.h"
+
+#ifdef TUBE_WINDOW
+#include "frontends/window/window.h"
+#endif
 
 namespace {
 

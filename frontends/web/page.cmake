@@ -1,0 +1,50 @@
+# (Included from the top level once every target exists.)
+# The static web page, in a build configured with emcmake: the demo (tube.js),
+# the gallery (gallery.js) and the capture tool (tube-capture.js), each with its
+# .wasm, beside the pages, their style and the two data files, all in
+# TUBE_WEB_DIR. The live programs sleep their retrace waits through the browser
+# under ASYNCIFY; the capture tool runs on the virtual clock and never sleeps.
+set(TUBE_WEB_DIR ${CMAKE_BINARY_DIR}/web CACHE PATH "Where the web page is written")
+
+set(pre_js ${CMAKE_CURRENT_LIST_DIR}/pre.js)
+set(web_link_options -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc
+    "SHELL:--pre-js ${pre_js}"
+    "SHELL:-sINCOMING_MODULE_JS_API=[arguments,preRun,print,printErr,onExit]")
+# ASYNCIFY instruments every function that may be on the stack of a sleep, and
+# takes any indirect call to be one; asyncify-remove.json names those that make
+# indirect calls yet never reach a sleep (drawing through the routine tables,
+# allocation, formatting, the present and close hooks). A sleep is reached only
+# through hw::InPort (the status port) and ReadKey (the front end's wait); a
+# name here on such a stack traps at the sleep, and the browser test runs both
+# the demo's and the gallery's. No emscripten
+# file system: the page's files come through frontends/web.
+set(asyncify_remove ${CMAKE_CURRENT_LIST_DIR}/asyncify-remove.json)
+set(asyncify_options -sASYNCIFY -sASYNCIFY_REMOVE=@${asyncify_remove} -sFILESYSTEM=0)
+
+foreach(target tube_program vga-gallery tube-capture)
+  target_link_options(${target} PRIVATE ${web_link_options})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TUBE_WEB_DIR}
+                                             SUFFIX .js LINK_DEPENDS "${pre_js};${asyncify_remove}")
+endforeach()
+set_target_properties(vga-gallery PROPERTIES OUTPUT_NAME gallery)
+target_link_options(tube_program PRIVATE ${asyncify_options})
+target_link_options(vga-gallery PRIVATE ${asyncify_options})
+# The page reads the capture's exit code and its raw file once it has ended.
+target_link_options(tube-capture PRIVATE -sEXIT_RUNTIME=1)
+
+set(page_files index.html gallery.html page.css)
+set(page_outputs)
+foreach(name ${page_files})
+  list(APPEND page_outputs ${TUBE_WEB_DIR}/${name})
+  add_custom_command(OUTPUT ${TUBE_WEB_DIR}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_LIST_DIR}/${name} ${TUBE_WEB_DIR}/${name}
+    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/${name})
+endforeach()
+foreach(name Duzevuv.pcx sansf16b.fnt)
+  list(APPEND page_outputs ${TUBE_WEB_DIR}/${name})
+  add_custom_command(OUTPUT ${TUBE_WEB_DIR}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/data/${name} ${TUBE_WEB_DIR}/${name}
+    DEPENDS ${PROJECT_SOURCE_DIR}/data/${name})
+endforeach()
+add_custom_target(web_page DEPENDS ${page_outputs})
+add_custom_target(web DEPENDS web_page tube_program vga-gallery tube-capture)

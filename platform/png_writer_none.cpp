@@ -1,8 +1,0 @@
-// WritePng for builds without libpng (the web page, a machine without libpng):
-// it refuses with one line.
-#include "platform/png_writer.h"
-
-bool WritePng(const std::string& path, const uint32_t*, uint32_t, uint32_t, std::string& error) {
-  error = "cannot write " + path + ": this build has no PNG output";
-  return false;
-}

@@ -1,0 +1,135 @@
+// The key-script parser and player shared by tube-capture and the web page.
+#include "run/key_script.h"
+
+#include "system/keyboard.h"
+
+namespace keyscript {
+namespace {
+
+struct NamedKey {
+  std::string_view name;
+  Step step;
+};
+
+constexpr NamedKey NamedKeys[] = {
+    {"Tab", {Step::Key, KeyTab}},
+    {"Esc", {Step::Key, KeyEscape}},
+    {"Enter", {Step::Key, KeyEnter}},
+    {"Space", {Step::Key, ' '}},
+    {"LBrace", {Step::Key, '{'}},
+    {"RBrace", {Step::Key, '}'}},
+    {"Up", {Step::ExtendedKey, ScanUp}},
+    {"Down", {Step::ExtendedKey, ScanDown}},
+    {"Left", {Step::ExtendedKey, ScanLeft}},
+    {"Right", {Step::ExtendedKey, ScanRight}},
+};
+
+// A piece of the script as an error quotes it: printable characters as they
+// are, others as \xNN, cut after a screen line's worth, so that the message is
+// one printable line whatever the script holds.
+std::string Quote(std::string_view text) {
+  constexpr size_t Longest = 40;
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (size_t i = 0; i < text.size() && i < Longest; ++i) {
+    const auto ch = static_cast<uint8_t>(text[i]);
+    if (ch >= ' ' && ch <= '~') {
+      out += static_cast<char>(ch);
+    } else {
+      out.append("\\x").append(1, Hex[ch >> 4]).append(1, Hex[ch & 15]);
+    }
+  }
+  if (text.size() > Longest) out += "...";
+  return out;
+}
+
+// name is what stands between the braces.
+bool ParseToken(std::string_view name, Step& step, std::string& error) {
+  for (const NamedKey& key : NamedKeys) {
+    if (key.name == name) {
+      step = key.step;
+      return true;
+    }
+  }
+  for (uint32_t n = 1; n <= 10; ++n) {
+    if (name.size() > 1 && name[0] == 'F' && name.substr(1) == std::to_string(n)) {
+      step = {Step::ExtendedKey, ScanF1 - 1 + n};
+      return true;
+    }
+  }
+  // Built by appending: g++ 12 warns falsely about "{" + std::string.
+  std::string token = "{";
+  token.append(Quote(name)).append("}");
+  if (name.substr(0, 5) == "wait ") {
+    if (ParseCount(name.substr(5), step.value)) {
+      step.kind = Step::Wait;
+      return true;
+    }
+    error = "bad number in the key script token " + token;
+    return false;
+  }
+  error = "unknown key script token " + token;
+  return false;
+}
+
+}  // namespace
+
+bool ParseCount(std::string_view text, uint32_t& value) {
+  if (text.empty() || text.size() > 10) return false;
+  uint64_t n = 0;
+  for (char ch : text) {
+    if (ch < '0' || ch > '9') return false;
+    n = n * 10 + static_cast<uint64_t>(ch - '0');
+  }
+  if (n > MaxCount) return false;
+  value = static_cast<uint32_t>(n);
+  return true;
+}
+
+bool Parse(std::string_view script, std::vector<Step>& steps, std::string& error) {
+  for (size_t i = 0; i < script.size();) {
+    char ch = script[i];
+    if (ch == '{') {
+      size_t close = script.find('}', i);
+      if (close == std::string_view::npos) {
+        error = "unclosed key script token " + Quote(script.substr(i));
+        return false;
+      }
+      Step step{};
+      if (!ParseToken(script.substr(i + 1, close - i - 1), step, error)) return false;
+      steps.push_back(step);
+      i = close + 1;
+    } else if (ch == '}') {
+      error = "a } without its { at character " + std::to_string(i + 1) + " of the key script";
+      return false;
+    } else if (ch >= ' ' && ch <= '~') {
+      steps.push_back({Step::Key, static_cast<uint8_t>(ch)});
+      ++i;
+    } else {
+      error = "character code " + std::to_string(static_cast<uint8_t>(ch)) +
+              " in the key script is not a printable key";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Load(std::string_view script, Player& player, std::string& error) {
+  std::vector<Step> steps;
+  if (!Parse(script, steps, error)) return false;
+  player = Player{std::move(steps)};
+  return true;
+}
+
+void Feed(Player& player, uint32_t completed) {
+  while (player.next < player.steps.size() && completed >= player.resumeAfter) {
+    const Step& step = player.steps[player.next++];
+    switch (step.kind) {
+      case Step::Key: PushKey(static_cast<uint8_t>(step.value)); break;
+      case Step::ExtendedKey: PushExtendedKey(static_cast<uint8_t>(step.value)); break;
+      case Step::Wait: player.resumeAfter = uint64_t{completed} + step.value; break;
+    }
+  }
+}
+
+}  // namespace keyscript

@@ -1,0 +1,4 @@
+// A ready-made main for a program on the library: TubeProgram in the SDL2 window.
+#include "run/window_runner.h"
+
+int main(int argc, char** argv) { return run::RunInWindow(argc, argv, run::TubeProgram); }

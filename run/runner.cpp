@@ -1,0 +1,49 @@
+// The parts of the program runners that need no front end: the frame hook and
+// the check of the data files.
+#include "run/runner.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "assets/font.h"
+#include "system/files.h"
+#include "system/program.h"
+#include "system/signals.h"
+
+namespace run {
+namespace {
+
+bool NoStopSignal() { return StopSignal() == 0; }
+bool (*FrameHook)() = NoStopSignal;
+
+}  // namespace
+
+bool FrameDone() { return FrameHook(); }
+
+void SetFrameHook(bool (*hook)()) { FrameHook = hook != nullptr ? hook : NoStopSignal; }
+
+void WarnAboutData(const Program& program, const char* name) {
+  // The name as the program's loaders see it, cut where their strings cut it.
+  const ShortString dir = DirOfPath(ProgramPath());
+  for (const DataFile& file : program.data) {
+    ShortString full = dir;
+    full.Append(file.name);
+    const std::string path(full.View());
+    const std::string problem = FileProblem(path);
+    if (!problem.empty()) {
+      std::fprintf(stderr, "%s: no %s: %s %s, running without it\n", name, file.what, path.c_str(),
+                   problem.c_str());
+    }
+  }
+}
+
+int CallMain(const Program& program, const char* argv0, std::span<const std::string> operands) {
+  std::vector<std::string> words(operands.begin(), operands.end());
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(argv0));
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  return program.main(static_cast<int>(argv.size() - 1), argv.data(), program.context);
+}
+
+}  // namespace run

@@ -1,0 +1,28 @@
+// Dispatch to the active front end. Until one is installed, and after it is
+// closed, every hook does nothing and no event can come.
+#include "system/frontend.h"
+
+namespace frontend {
+namespace {
+void Nothing() {}
+bool NoEvent() { return false; }
+constexpr Hooks None = {Nothing, NoEvent, Nothing, Nothing};
+Hooks Active = None;
+}  // namespace
+
+void Install(const Hooks& hooks) {
+  Shutdown();
+  Active = hooks;
+}
+
+void Pump() { Active.Pump(); }
+bool WaitForEvent() { return Active.WaitForEvent(); }
+void Present() { Active.Present(); }
+
+void Shutdown() {
+  void (*close)() = Active.Close;
+  Active = None;
+  close();
+}
+
+}  // namespace frontend

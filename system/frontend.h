@@ -1,0 +1,24 @@
+// What shows the emulated display and feeds the keyboard: the window, the web
+// page's canvas or the headless front end. The keyboard buffer and the runners
+// call the active one through these hooks; a front end installs its own.
+#pragma once
+
+namespace frontend {
+
+struct Hooks {
+  void (*Pump)();          // take pending window events into the keyboard buffer
+  bool (*WaitForEvent)();  // block until an event came; false if none can come
+  void (*Present)();       // show the adapter's picture (at a retrace)
+  void (*Close)();
+};
+
+// Makes hooks the active front end; the previous one is closed first.
+void Install(const Hooks& hooks);
+
+void Pump();
+bool WaitForEvent();
+void Present();
+// Closes the active front end, if any; safe to call more than once.
+void Shutdown();
+
+}  // namespace frontend

@@ -1,0 +1,8 @@
+// WritePng for builds without libpng (the web page, a machine without libpng):
+// it refuses with one line.
+#include "system/png_writer.h"
+
+bool WritePng(const std::string& path, const uint32_t*, uint32_t, uint32_t, std::string& error) {
+  error = "cannot write " + path + ": this build has no PNG output";
+  return false;
+}

@@ -1,0 +1,15 @@
+// The program's own full path, from which the demo finds its data files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Remembers argv[0]; ProgramPath() prefers the system's view of the executable.
+void SetProgramArgument(const char* argv0);
+// Makes ProgramPath() report a file in dir (the capture tool's --data).
+void SetProgramDirectory(std::string_view dir);
+std::string ProgramPath();
+
+// The executable's full path as the system tells it, or empty where it cannot:
+// the one part of ProgramPath that differs between systems.
+std::string ExecutablePath();

@@ -1,0 +1,12 @@
+// The executable's path on Linux: the kernel's /proc/self/exe.
+#include <unistd.h>
+
+#include <string>
+
+#include "system/program.h"
+
+std::string ExecutablePath() {
+  char buffer[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+}

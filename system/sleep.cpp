@@ -1,0 +1,7 @@
+// The native sleep behind the real clock; the web build links its own.
+#include "system/sleep.h"
+
+#include <chrono>
+#include <thread>
+
+void SleepFor(uint64_t ns) { std::this_thread::sleep_for(std::chrono::nanoseconds(ns)); }

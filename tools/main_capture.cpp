@@ -1,5 +1,0 @@
-// A ready-made main for a program on the library: TubeProgram on the headless
-// front end with the capture options, as tube-capture runs the demo.
-#include "tools/capture_runner.h"
-
-int main(int argc, char** argv) { return run::RunCaptured(argc, argv, run::TubeProgram); }
