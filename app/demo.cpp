@@ -86,8 +86,8 @@ bool RunPass(const DemoHooks* hooks) {
   // The first call waits for the retrace; the other five return within it.
   for (int i = 0; i < 6; ++i) WaitRetrace();
   linear::PutImage(0, 0, FrameImage);
-  if (hooks != nullptr && hooks->FrameShown != nullptr) {
-    hooks->FrameShown(hooks->Context, PassNumber);
+  if (hooks != nullptr && hooks->frameShown != nullptr) {
+    hooks->frameShown(hooks->context, PassNumber);
   }
   ++Hue;
   bool goOn = true;
@@ -95,8 +95,8 @@ bool RunPass(const DemoHooks* hooks) {
     HandleKey();
     goOn = LastKey != KeyEscape;
   }
-  if (hooks != nullptr && hooks->PassEnded != nullptr &&
-      !hooks->PassEnded(hooks->Context, PassNumber)) {
+  if (hooks != nullptr && hooks->passEnded != nullptr &&
+      !hooks->passEnded(hooks->context, PassNumber)) {
     goOn = false;
   }
   return goOn;

@@ -25,13 +25,13 @@ extern Image* Background;  // null when the picture was refused
 extern ShortString ProgramDir;
 
 // Calls that let a tool watch the frame loop. Either may be null; both get
-// Context, the tool's own state. Passes count from 1 since StartDemo.
+// context, the tool's own state. Passes count from 1 since StartDemo.
 struct DemoHooks {
   // Right after the pass copied its frame out.
-  void (*FrameShown)(void* context, uint32_t pass);
+  void (*frameShown)(void* context, uint32_t pass);
   // After every pass, the last too; false ends the loop.
-  bool (*PassEnded)(void* context, uint32_t pass);
-  void* Context;
+  bool (*passEnded)(void* context, uint32_t pass);
+  void* context;
 };
 
 // The demo for RunInWindow and RunCaptured: each pass is one frame.
@@ -43,7 +43,7 @@ int RunDemo(const DemoHooks* hooks = nullptr);
 
 // The same in pieces, for tests.
 void StartDemo();
-// One pass of the frame loop; false once Escape was handled or PassEnded said so.
+// One pass of the frame loop; false once Escape was handled or passEnded said so.
 bool RunPass(const DemoHooks* hooks = nullptr);
 void StopDemo();  // shutdown
 

@@ -15,12 +15,12 @@ void Install(const Hooks& hooks) {
   Active = hooks;
 }
 
-void Pump() { Active.Pump(); }
-bool WaitForEvent() { return Active.WaitForEvent(); }
-void Present() { Active.Present(); }
+void Pump() { Active.pump(); }
+bool WaitForEvent() { return Active.waitForEvent(); }
+void Present() { Active.present(); }
 
 void Shutdown() {
-  void (*close)() = Active.Close;
+  void (*close)() = Active.close;
   Active = None;
   close();
 }

@@ -6,10 +6,10 @@
 namespace frontend {
 
 struct Hooks {
-  void (*Pump)();          // take pending window events into the keyboard buffer
-  bool (*WaitForEvent)();  // block until an event came; false if none can come
-  void (*Present)();       // show the adapter's picture (at a retrace)
-  void (*Close)();
+  void (*pump)();          // take pending window events into the keyboard buffer
+  bool (*waitForEvent)();  // block until an event came; false if none can come
+  void (*present)();       // show the adapter's picture (at a retrace)
+  void (*close)();
 };
 
 // Makes hooks the active front end; the previous one is closed first.
