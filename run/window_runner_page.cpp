@@ -3,12 +3,11 @@
 // data file the page could not fetch. The window's options, --help and
 // --version, and the CPU script's frame figures have no place on a page, and
 // leaving them out keeps the page small.
-#include "run/window_runner.h"
-
 #include <cstdio>
 #include <string>
 
 #include "frontends/window/window.h"
+#include "run/window_runner.h"
 #include "system/frontend.h"
 #include "system/program.h"
 
