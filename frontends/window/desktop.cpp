@@ -1,4 +1,4 @@
-// The window's icon, pointer and real size (see window_desktop.h).
+// The window's icon, pointer and real size (see desktop.h).
 #include "frontends/window/desktop.h"
 
 #include <SDL_syswm.h>
