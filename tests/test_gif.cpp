@@ -14,10 +14,10 @@
 
 #include "app/demo.h"
 #include "platform/adapter.h"
-#include "platform/frontend.h"
 #include "platform/hardware.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
+#include "tests/screen_fixture.h"
 #include "tests/shell.h"
 #include "tools/gif_writer.h"
 
@@ -231,8 +231,7 @@ struct DemoRun {
 
 // What the screen showed after every pass of the demo itself, in this process.
 std::vector<Shown> DemoFrames(const std::vector<TimedKeys>& schedule, uint32_t passes) {
-  ResetDemo();
-  frontend::OpenHeadless();
+  fixture::FreshHeadless();
   SetProgramDirectory(TUBE_BIN_DIR);
   DemoRun run{schedule, passes, {}};
   run.Push(0);
@@ -248,8 +247,7 @@ std::vector<Shown> DemoFrames(const std::vector<TimedKeys>& schedule, uint32_t p
                            },
                            &run};
   RunDemo(&hooks);
-  frontend::Shutdown();
-  ResetDemo();
+  fixture::CloseHeadless();
   return run.shown;
 }
 

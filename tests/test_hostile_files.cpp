@@ -15,8 +15,8 @@
 #include "app/demo.h"
 #include "graphics/graphics.h"
 #include "palette/palette.h"
-#include "platform/frontend.h"
 #include "platform/program.h"
+#include "tests/screen_fixture.h"
 #include "tools/pcx_writer.h"
 
 namespace {
@@ -277,8 +277,7 @@ TEST(HostileFiles, EveryCaseStartsTheDemoAndKeepsItRunning) {
     Put(dir / "Duzevuv.pcx", c.pcx);
     Put(dir / "sansf16b.fnt", c.font);
 
-    ResetDemo();
-    frontend::OpenHeadless();
+    fixture::FreshHeadless();
     SetProgramDirectory(dir.string());
     StartDemo();
     c.picture(Background);
@@ -292,7 +291,7 @@ TEST(HostileFiles, EveryCaseStartsTheDemoAndKeepsItRunning) {
     }
     for (int pass = 0; pass < 3; ++pass) ASSERT_TRUE(RunPass());
     StopDemo();
-    frontend::Shutdown();
+    fixture::CloseHeadless();
   }
   fs::permissions(root, fs::perms::all, fs::perm_options::add);
   for (const auto& entry : fs::recursive_directory_iterator(root)) {

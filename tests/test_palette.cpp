@@ -12,9 +12,9 @@
 #include "palette/hsv.h"
 #include "palette/palette.h"
 #include "platform/adapter.h"
-#include "platform/frontend.h"
 #include "platform/heap.h"
 #include "screen/screen.h"
+#include "tests/screen_fixture.h"
 
 namespace {
 
@@ -43,18 +43,17 @@ Rgb DacEntry(int i) {
 
 // The unit opened by InitGraphics in the 256-colour mode (row 8) or a
 // 16-colour one (row 1), on the headless adapter.
-class PaletteUnit : public ::testing::Test {
+class PaletteUnit : public ScreenTest {
  protected:
+  PaletteUnit() : ScreenTest(0) {}
   void SetUp() override {
-    ResetGraphics();
-    frontend::OpenHeadless();
+    ScreenTest::SetUp();
     heapBefore = HeapInUse();
   }
   void TearDown() override {
     CloseGraphics();
     EXPECT_EQ(HeapInUse(), heapBefore) << "the table's block was not returned";
-    frontend::Shutdown();
-    LightOn = 0;
+    ScreenTest::TearDown();
   }
   void Open(int row) { ASSERT_TRUE(InitGraphics(ModeRow(row))); }
 

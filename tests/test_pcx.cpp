@@ -13,9 +13,9 @@
 #include "assets/pcx.h"
 #include "graphics/graphics.h"
 #include "palette/palette.h"
-#include "platform/frontend.h"
 #include "platform/heap.h"
 #include "screen/screen.h"
+#include "tests/screen_fixture.h"
 #include "tools/pcx_writer.h"
 
 namespace {
@@ -74,20 +74,17 @@ int OpenFiles() {
   return count;
 }
 
-class Pcx : public ::testing::Test {
+class Pcx : public ScreenTest {
  protected:
   void SetUp() override {
-    ResetGraphics();
-    frontend::OpenHeadless();
     SetHeapLimit(DefaultHeapLimit);
-    ASSERT_TRUE(InitGraphics(ModeRow(8)));
+    ScreenTest::SetUp();
     heapBefore = HeapInUse();
   }
   void TearDown() override {
     for (Image* image : images) FreeImage(image);
     EXPECT_EQ(HeapInUse(), heapBefore) << "every block of the load was given back";
-    CloseGraphics();
-    frontend::Shutdown();
+    ScreenTest::TearDown();
     SetHeapLimit(DefaultHeapLimit);
   }
   // Another display mode, with the palette unit opened afresh; no image is held.

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/demo.h"
-#include "platform/frontend.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
+#include "tests/screen_fixture.h"
 #include "tube/tube.h"
 
 namespace {
@@ -65,8 +65,7 @@ void CheckPhase(void* phaseOutOfStep, uint32_t) {
 }
 
 TEST(Soak, RandomKeysKeepEveryParameterInItsLimitsAndTheHeapFlat) {
-  ResetDemo();
-  frontend::OpenHeadless();
+  fixture::FreshHeadless();
   SetProgramDirectory(TUBE_BIN_DIR);
   StartDemo();
 
@@ -96,7 +95,7 @@ TEST(Soak, RandomKeysKeepEveryParameterInItsLimitsAndTheHeapFlat) {
     if (::testing::Test::HasFatalFailure()) break;
   }
   StopDemo();
-  frontend::Shutdown();
+  fixture::CloseHeadless();
 }
 
 }  // namespace

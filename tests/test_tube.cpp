@@ -9,26 +9,19 @@
 #include <vector>
 
 #include "graphics/graphics.h"
-#include "platform/frontend.h"
 #include "screen/screen.h"
+#include "tests/screen_fixture.h"
 #include "tube/divisor.h"
 #include "tube/tube.h"
 
 namespace {
 
 // The tube of the demo's start-up, on the 320 x 200 screen.
-class Tube : public ::testing::Test {
+class Tube : public ScreenTest {
  protected:
   void SetUp() override {
-    ResetGraphics();
-    ResetTube();
-    frontend::OpenHeadless();
-    ASSERT_TRUE(InitGraphics(ModeRow(8)));
+    ScreenTest::SetUp();
     InitTube(10, 3500);
-  }
-  void TearDown() override {
-    CloseGraphics();
-    frontend::Shutdown();
   }
 };
 
