@@ -16,24 +16,46 @@
 #include "system/signals.h"
 #include "tube/tube.h"
 
-uint8_t ClearEachFrame = 1;
-uint8_t ShowBackground = 1;
-uint8_t DrawMode = 0;
-uint8_t Hue = 0;
-uint8_t Saturation = 200;
-uint8_t Brightness = 255;
-uint8_t HueOffset = 90;
-uint8_t HelpOn = 0;
-uint16_t ReadoutFrames = 0;
-uint8_t LastKey = 0;
-uint8_t KeyStep = 0;
-Image* FrameImage = nullptr;
-Image* Background = nullptr;
+uint8_t ClearEachFrame;
+uint8_t ShowBackground;
+uint8_t DrawMode;
+uint8_t Hue;
+uint8_t Saturation;
+uint8_t Brightness;
+uint8_t HueOffset;
+uint8_t HelpOn;
+uint16_t ReadoutFrames;
+uint8_t LastKey;
+uint8_t KeyStep;
+Image* FrameImage;
+Image* Background;
 ShortString ProgramDir;
 
 namespace {
 
-uint32_t PassNumber = 0;
+uint32_t PassNumber;
+
+// The program-start values of the variables above, the one place they are
+// written: once before main and again by ResetDemo, after it freed the images.
+void SetStartValues() {
+  ClearEachFrame = 1;
+  ShowBackground = 1;
+  DrawMode = 0;
+  Hue = 0;
+  Saturation = 200;
+  Brightness = 255;
+  HueOffset = 90;
+  HelpOn = 0;
+  ReadoutFrames = 0;
+  LastKey = 0;
+  KeyStep = 0;
+  FrameImage = nullptr;
+  Background = nullptr;
+  ProgramDir = {};
+  PassNumber = 0;
+}
+
+[[maybe_unused]] const bool DemoAtStart = (SetStartValues(), true);
 
 ShortString DataFile(std::string_view name) {
   ShortString path = ProgramDir;
@@ -122,21 +144,7 @@ int RunDemo(const DemoHooks* hooks) {
 void ResetDemo() {
   FreeImage(FrameImage);
   FreeImage(Background);
-  ClearEachFrame = 1;
-  ShowBackground = 1;
-  DrawMode = 0;
-  Hue = 0;
-  Saturation = 200;
-  Brightness = 255;
-  HueOffset = 90;
-  HelpOn = 0;
-  ReadoutFrames = 0;
-  LastKey = 0;
-  KeyStep = 0;
-  FrameImage = nullptr;
-  Background = nullptr;
-  ProgramDir = {};
-  PassNumber = 0;
+  SetStartValues();
   LightOn = 0;
   ResetTube();
   ResetGraphics();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/demo.h"
 #include "tests/shell.h"
 
 namespace {
@@ -193,7 +194,8 @@ TEST_F(Capture, TubeProgramCommandLine) {
   Result help = Run("tube", {"--help"});
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("usage: tube"), std::string::npos);
-  EXPECT_NE(help.out.find("F1"), std::string::npos);
+  // The keys as the program itself lists them, F1 among them.
+  EXPECT_NE(help.out.find(DemoProgram.notes), std::string::npos) << help.out;
   Result bad = Run("tube", {"--fast"});
   EXPECT_EQ(bad.code, 2);
   EXPECT_EQ(bad.err.rfind("tube: unknown option --fast\n", 0), 0u) << bad.err;
@@ -276,6 +278,9 @@ TEST_F(Commands, TubeCapture) {
         });
   EXPECT_TRUE(fs::exists(File("ok.png")));
   EXPECT_FALSE(fs::exists(File("b.raw")));
+  // The help ends with the keys as the demo itself lists them.
+  const Result help = Run("tube-capture", {"--help"});
+  EXPECT_NE(help.out.find(DemoProgram.notes), std::string::npos) << help.out;
 }
 
 TEST_F(Commands, Tube) {

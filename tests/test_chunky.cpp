@@ -16,11 +16,10 @@
 #include "drivers/chunky.h"
 #include "drivers/linear.h"
 #include "drivers/raster.h"
-#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
 #include "screen/screen.h"
-#include "system/frontend.h"
+#include "tests/screen_fixture.h"
 
 namespace {
 
@@ -150,17 +149,11 @@ std::string Describe(const Tri& t, const Rect& clip) {
          std::to_string(clip.X2) + " " + std::to_string(clip.Y2);
 }
 
-class Chunky : public ::testing::Test {
+class Chunky : public ScreenTest {
  protected:
   void SetUp() override {
-    ResetGraphics();
-    frontend::OpenHeadless();
-    ASSERT_TRUE(InitGraphics(ModeRow(8)));
+    ScreenTest::SetUp();
     TargetBase = frame.data();
-  }
-  void TearDown() override {
-    CloseGraphics();
-    frontend::Shutdown();
   }
 
   // Draws t with the linear driver into a page of background and with the

@@ -1,19 +1,20 @@
 // The drivers agree: one script of pixels, lines, spans, bars and triangles in
 // colours below 16 gives the same picture on the planar and the banked 640 x 480
-// screens, and on the planar, the linear and a kind-2 image 320 x 200 target.
+// screens, and on the planar, the linear and a kind-2 image 320 x 200 target;
+// clearing and text follow one rule on a screen of every driver.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "adapter/adapter.h"
 #include "adapter/hardware.h"
 #include "drivers/vesa.h"
-#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
 #include "screen/screen.h"
-#include "system/frontend.h"
+#include "tests/screen_fixture.h"
 #include "tests/screen_shot.h"
 
 namespace {
@@ -118,20 +119,17 @@ void DrawScript(const Ops& ops, int16_t w, int16_t h) {
 }
 
 std::vector<uint8_t> DrawOnScreen(int row) {
-  ResetGraphics();
-  vesa::ResetVesa();
-  frontend::OpenHeadless();
-  EXPECT_TRUE(InitGraphics(ModeRow(row)));
+  EXPECT_TRUE(fixture::OpenScreen(row));
   const ModeEntry& m = ModeRow(row);
   EXPECT_EQ(adapter::PictureWidth(), m.Width) << "row " << row;
   DrawScript(ScreenOps, static_cast<int16_t>(m.Width), static_cast<int16_t>(m.Height));
   std::vector<uint8_t> p = Shot().Pixels;
-  frontend::Shutdown();
+  fixture::CloseScreen();
   return p;
 }
 
 std::vector<uint8_t> DrawOnImage() {
-  ResetGraphics();
+  fixture::ResetAll();
   Image* image = NewImage(320, 200, 8, ImageChunky);
   EXPECT_NE(image, nullptr);
   SetImageTarget(*image);
@@ -170,5 +168,43 @@ TEST(CrossDriver, Planar320x200LinearAndImageAgree) {
   ExpectSame(linear, planar, 320, "planar (row 1) against linear (row 8)");
   ExpectSame(linear, image, 320, "kind-2 image against linear (row 8)");
 }
+
+// The same rule on the screen of every driver: one row of each kind and size
+// (a planar page past 64 KB, banked pages of four and twelve banks).
+class EveryDriver : public ScreenRowTest {};
+
+TEST_P(EveryDriver, ClearPaintsThePageWhateverTheViewport) {
+  Viewport = {10, 20, 100, 80};
+  FillColor = 9;
+  ScreenOps.Clear();
+  ExpectPicture([](int, int) { return 9; }, "clear");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EveryDriver, ::testing::Values(1, 4, 6, 8, 10, 12), RowName);
+
+// Text on the rows whose pages do not wrap: a wrapped page shows it twice.
+class TextOnEveryDriver : public ScreenRowTest {};
+
+TEST_P(TextOnEveryDriver, AdvancesByWidthsOnlyWhereTheDriverTakesThem) {
+  std::memset(&Font.Glyphs[16 * 'A'], 0x80, 16);  // column 0 of every row
+  std::memset(&Font.Glyphs[16 * 'B'], 0x80, 16);
+  Font.Widths[uint8_t{'A'}] = 5;
+  // The banked driver always advances by the widths, the others only when
+  // Proportional is exactly 1.
+  const bool always = ModeRow(Row()).Kind == KindVesa;
+  for (uint8_t proportional : {1, 0, 2}) {
+    Font.Proportional = proportional;
+    FillColor = 3;
+    ScreenOps.Clear();
+    DrawColor = 12;
+    ScreenOps.OutText(250, 95, "AB");  // rows 95 to 110 cross a bank's end at row 102 in 640 wide
+    const int second = always || proportional == 1 ? 255 : 258;
+    ExpectPicture(
+        [&](int x, int y) { return y >= 95 && y < 111 && (x == 250 || x == second) ? 12 : 3; },
+        "Proportional " + std::to_string(proportional));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TextOnEveryDriver, ::testing::Values(1, 4, 8, 10, 12), RowName);
 
 }  // namespace

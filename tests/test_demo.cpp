@@ -11,20 +11,20 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "adapter/adapter.h"
 #include "adapter/hardware.h"
 #include "app/demo.h"
-#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "palette/hsv.h"
 #include "palette/palette.h"
-#include "system/frontend.h"
 #include "system/heap.h"
 #include "system/keyboard.h"
 #include "system/program.h"
 #include "system/signals.h"
+#include "tests/screen_fixture.h"
 #include "tools/pcx_writer.h"
 #include "tube/tube.h"
 
@@ -34,18 +34,14 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t FrameBytes = 320 * 200;
 
-class Demo : public ::testing::Test {
+class Demo : public ScreenTest {
  protected:
+  Demo() : ScreenTest(0) {}
   void SetUp() override { Fresh(); }
-  void TearDown() override {
-    ResetDemo();
-    frontend::Shutdown();
-  }
 
   // The state of a process that has just started, on the headless front end.
   static void Fresh() {
-    ResetDemo();
-    frontend::OpenHeadless();
+    fixture::FreshHeadless();
     SetProgramDirectory(TUBE_BIN_DIR);
   }
 
@@ -437,24 +433,137 @@ TEST_F(Demo, ReadoutIsDrawnInTheFiveFramesAfterAPaletteKeyAndOnlyThere) {
   }
 }
 
-// The help text as quoted, written out here rather than taken from the demo,
-// so that a changed line in the demo shows.
-const char* const QuotedHelp[] = {
-    "M  : Toggle follow tube",
-    "Z,A  : Increase Wave in Y axis (caps=more)",
-    "<,>  : Increase Wave in X axis (caps=more)",
-    "1    : Cycle Different drawing modes",
-    "[Tab]: Toggle Light and the end of the tunnel",
-    "P    : Toggle background image",
-    "C    : toggle clear screen",
-    "W/S  : Move front of tube back/forward",
-    "E/D  : Move back of tube back/forward",
-    "[ESC]: Quit",
-};
+// A key as the help texts name it: a character, [Tab]/Tab, [ESC]/Esc or F1.
+std::vector<uint8_t> KeyCodes(std::string_view name) {
+  if (name == "[Tab]" || name == "Tab") return {KeyTab};
+  if (name == "[ESC]" || name == "Esc") return {KeyEscape};
+  if (name == "F1") return {0, ScanF1};
+  if (name.size() == 1) return {static_cast<uint8_t>(name[0])};
+  ADD_FAILURE() << "a key name the help uses that this test does not know: " << name;
+  return {};
+}
 
-TEST_F(Demo, HelpLinesAreTheTenQuotedTexts) {
-  ASSERT_EQ(std::size(QuotedHelp), static_cast<size_t>(HelpLineCount));
-  for (int i = 0; i < HelpLineCount; ++i) EXPECT_EQ(HelpLines[i], QuotedHelp[i]) << "line " << i;
+// The keys a help line names before its description, split at sep.
+std::vector<std::string> Names(std::string_view keys, std::string_view sep) {
+  std::vector<std::string> names;
+  for (size_t at = 0;;) {
+    const size_t end = keys.find(sep, at);
+    std::string_view name = keys.substr(at, end - at);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    if (!name.empty()) names.emplace_back(name);
+    if (end == std::string_view::npos) return names;
+    at = end + sep.size();
+  }
+}
+
+int32_t Distance(const std::vector<int32_t>& a, const std::vector<int32_t>& b) {
+  int32_t sum = 0;
+  for (size_t i = 0; i < a.size(); ++i) sum += std::abs(a[i] - b[i]);
+  return sum;
+}
+
+// What one key does to a demo that has just started, its tube's ends moved off
+// their limits: how far it moves the parameters (0: not at all), or -1 when it
+// ends the frame loop.
+int32_t Effect(const std::vector<uint8_t>& codes) {
+  fixture::FreshHeadless();
+  SetProgramDirectory(TUBE_BIN_DIR);
+  StartDemo();
+  SetTubeEnds(1000, 3000);  // both ends away from their limits
+  for (uint8_t code : codes) PushKey(code);
+  const std::vector<int32_t> before = Parameters();
+  HandleKey();
+  const int32_t effect = LastKey == KeyEscape ? -1 : Distance(Parameters(), before);
+  StopDemo();
+  return effect;
+}
+
+// Every key the help screen names does something, Escape ends the demo, and
+// where a line says caps move more the capital letter moves further.
+TEST_F(Demo, EveryKeyTheHelpScreenNamesDoesWhatItsLineSays) {
+  for (std::string_view line : HelpLines) {
+    SCOPED_TRACE(std::string(line));
+    const size_t colon = line.find(':');
+    ASSERT_NE(colon, std::string_view::npos);
+    std::vector<std::string> names;
+    for (const std::string& part : Names(line.substr(0, colon), ",")) {
+      for (const std::string& name : Names(part, "/")) names.push_back(name);
+    }
+    ASSERT_FALSE(names.empty());
+    const bool quits = line.find("Quit") != std::string_view::npos;
+    for (const std::string& name : names) {
+      const int32_t effect = Effect(KeyCodes(name));
+      if (quits) {
+        EXPECT_EQ(effect, -1) << name << " does not end the demo";
+      } else {
+        EXPECT_GT(effect, 0) << name << " does nothing";
+      }
+      const char c = name[0];
+      if (line.find("caps=more") != std::string_view::npos && name.size() == 1 && c >= 'A' &&
+          c <= 'Z') {
+        EXPECT_GT(effect, Effect({static_cast<uint8_t>(c - 'A' + 'a')})) << name;
+      }
+    }
+  }
+}
+
+// The keys the program's notes (its --help) list, window-only ones aside.
+std::vector<std::string> ListedKeys() {
+  std::vector<std::string> keys;
+  std::string_view notes = DemoProgram.notes;
+  notes.remove_prefix(notes.find('\n') + 1);  // the heading
+  while (!notes.empty()) {
+    const std::string_view line = notes.substr(0, notes.find('\n'));
+    notes.remove_prefix(std::min(notes.size(), line.size() + 1));
+    if (line.find("(window only)") != std::string_view::npos) continue;
+    const size_t gap = line.find("  ", 2);  // the key column ends at a run of spaces
+    EXPECT_NE(gap, std::string_view::npos) << line;
+    for (const std::string& name : Names(line.substr(0, gap), " / ")) keys.push_back(name);
+  }
+  return keys;
+}
+
+// The program's notes list exactly the keys that do something: each one listed
+// moves a parameter (Escape ends the loop), with the small and capital letter
+// alike; every other character and two-code key moves nothing.
+TEST_F(Demo, TheNotesListExactlyTheKeysThatDoSomething) {
+  const std::vector<std::string> listed = ListedKeys();
+  ASSERT_GT(listed.size(), 20u);
+  std::vector<bool> single(256), extended(256);
+  for (const std::string& name : listed) {
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t> codes = KeyCodes(name);
+    ASSERT_FALSE(codes.empty());
+    const int32_t effect = Effect(codes);
+    EXPECT_EQ(effect == -1, codes[0] == KeyEscape);
+    EXPECT_NE(effect, 0) << name << " does nothing";
+    if (codes[0] == 0) {
+      extended[codes[1]] = true;
+      continue;
+    }
+    single[codes[0]] = true;
+    const uint8_t c = codes[0];
+    if (c >= 'a' && c <= 'z') single[c - 'a' + 'A'] = true;
+    if (c >= 'A' && c <= 'Z') single[c - 'A' + 'a'] = true;
+  }
+  StartDemo();
+  for (int code = 1; code < 256; ++code) {
+    const std::vector<int32_t> before = Parameters();
+    if (!single[code]) {
+      PushKey(static_cast<uint8_t>(code));
+      HandleKey();
+      EXPECT_EQ(Parameters(), before) << "code " << code << " is not listed";
+    }
+    if (!extended[code]) {
+      const std::vector<int32_t> unpressed = Parameters();
+      PushKey(0);
+      PushKey(static_cast<uint8_t>(code));
+      HandleKey();
+      EXPECT_EQ(Parameters(), unpressed) << "scan code " << code << " is not listed";
+    }
+  }
+  StopDemo();
 }
 
 TEST_F(Demo, HelpIsDrawnInWhiteFromX10Y40FifteenRowsApart) {
@@ -491,8 +600,8 @@ TEST_F(Demo, HelpIsItsLinesDrawnByOutTextAtTheirPlaces) {
   const std::vector<uint8_t> help = Frame();
   std::memset(TargetBase, 0, FrameBytes);
   DrawColor = 255;
-  for (int i = 0; i < 10; ++i) {
-    ScreenOps.OutText(10, static_cast<int16_t>(40 + 15 * i), QuotedHelp[i]);
+  for (int i = 0; i < HelpLineCount; ++i) {
+    ScreenOps.OutText(10, static_cast<int16_t>(40 + 15 * i), HelpLines[i]);
   }
   const std::vector<uint8_t> expected = Frame();
   EXPECT_GT(std::count(expected.begin(), expected.end(), 255), 1000);

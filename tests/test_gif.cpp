@@ -15,11 +15,10 @@
 #include "adapter/adapter.h"
 #include "adapter/hardware.h"
 #include "app/demo.h"
-#include "frontends/headless/headless.h"
-#include "system/frontend.h"
 #include "system/gif_writer.h"
 #include "system/keyboard.h"
 #include "system/program.h"
+#include "tests/screen_fixture.h"
 #include "tests/shell.h"
 
 namespace {
@@ -232,8 +231,7 @@ struct DemoRun {
 
 // What the screen showed after every pass of the demo itself, in this process.
 std::vector<Shown> DemoFrames(const std::vector<TimedKeys>& schedule, uint32_t passes) {
-  ResetDemo();
-  frontend::OpenHeadless();
+  fixture::FreshHeadless();
   SetProgramDirectory(TUBE_BIN_DIR);
   DemoRun run{schedule, passes, {}};
   run.Push(0);
@@ -249,8 +247,7 @@ std::vector<Shown> DemoFrames(const std::vector<TimedKeys>& schedule, uint32_t p
                            },
                            &run};
   RunDemo(&hooks);
-  frontend::Shutdown();
-  ResetDemo();
+  fixture::CloseHeadless();
   return run.shown;
 }
 

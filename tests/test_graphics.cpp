@@ -1,104 +1,112 @@
-// The graphics core: the mode table, InitGraphics and SetImageTarget figures,
-// image records, the heap's overflow exit and the shared utilities.
+// The graphics core: what each row of the mode table gives, InitGraphics and
+// SetImageTarget figures, image records, the heap's overflow exit and the
+// shared utilities.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "adapter/adapter.h"
 #include "adapter/hardware.h"
-#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
 #include "graphics/utils.h"
 #include "palette/palette.h"
 #include "screen/screen.h"
-#include "system/frontend.h"
 #include "system/heap.h"
+#include "tests/screen_fixture.h"
+#include "tests/screen_shot.h"
 
 namespace {
 
-class GraphicsCore : public ::testing::Test {
+class GraphicsCore : public ScreenTest {
  protected:
-  void SetUp() override {
-    ResetGraphics();
-    frontend::OpenHeadless();
-  }
-  void TearDown() override { frontend::Shutdown(); }
+  GraphicsCore() : ScreenTest(0) {}
 };
 
-TEST_F(GraphicsCore, ModeTableRowsAreInTheirOrder) {
-  struct Row {
-    int row;
-    ModeEntry entry;
-  };
-  const Row rows[] = {
-      {1, {1, 0x0D, 16, 320, 200}},   {4, {1, 0x12, 16, 640, 480}},
-      {7, {1, 0x6A, 16, 1280, 1024}}, {8, {3, 0x13, 256, 320, 200}},
-      {9, {5, 0x00, 256, 640, 400}},  {13, {5, 0x12, 256, 640, 480}},
-      {14, {6, 0x14, 256, 320, 200}}, {17, {6, 0x18, 256, 640, 400}},
-      {18, {6, 0x17, 256, 400, 600}},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE("row " + std::to_string(r.row));
-    const ModeEntry& e = ModeRow(r.row);
-    EXPECT_EQ(e.Kind, r.entry.Kind);
-    EXPECT_EQ(e.Mode, r.entry.Mode);
-    EXPECT_EQ(e.Colors, r.entry.Colors);
-    EXPECT_EQ(e.Width, r.entry.Width);
-    EXPECT_EQ(e.Height, r.entry.Height);
-  }
+// What InitGraphics of each row with a driver gives, as the adapter and the
+// drivers show it: the picture's size, the colours, the bytes of a row.
+struct ModeFacts {
+  uint16_t width, height, colors;
+  uint32_t bytesPerRow;
+  // Where the far corner's byte shows: a planar page larger than the 64 KB
+  // segment wraps, so its lower rows show upper ones again.
+  int cornerShown;
+};
+const ModeFacts RowFacts[] = {
+    {320, 200, 16, 40, 1},      // 1
+    {640, 200, 16, 80, 1},      // 2
+    {640, 350, 16, 80, 1},      // 3
+    {640, 480, 16, 80, 1},      // 4
+    {800, 600, 16, 100, 1},     // 5
+    {1024, 768, 16, 128, 2},    // 6
+    {1280, 1024, 16, 160, 3},   // 7
+    {320, 200, 256, 320, 1},    // 8
+    {640, 400, 256, 640, 1},    // 9
+    {640, 480, 256, 640, 1},    // 10
+    {800, 600, 256, 800, 1},    // 11
+    {1024, 768, 256, 1024, 1},  // 12
+    {640, 480, 256, 640, 1},    // 13
+};
+
+size_t Count(const Picture& p, uint8_t value) {
+  return static_cast<size_t>(std::count(p.Pixels.begin(), p.Pixels.end(), value));
 }
 
-TEST_F(GraphicsCore, InitGraphicsForTheLinearMode) {
-  std::memset(hw::DisplayWindow(), 0x5A, 64000);
-  ASSERT_TRUE(InitGraphics(ModeRow(8)));
-  EXPECT_EQ(ScreenTarget.Kind, KindLinear);
-  EXPECT_EQ(ScreenTarget.Mode, 0x13);
-  EXPECT_EQ(ColorCount, 256);
-  EXPECT_EQ(BytesPerRow, 320u);
-  EXPECT_EQ(PageSize, 64000u);
+class ModeRows : public ScreenRowTest {};
+
+TEST_P(ModeRows, InitGraphicsGivesThePictureOfItsRow) {
+  const ModeFacts& m = RowFacts[Row() - 1];
+  const auto w = static_cast<int16_t>(m.width), h = static_cast<int16_t>(m.height);
+  // A page painted before InitGraphics comes back cleared.
+  FillColor = 5;
+  ScreenOps.Clear();
+  ASSERT_TRUE(InitGraphics(ModeRow(Row())));
+  EXPECT_FALSE(adapter::InTextMode());
+  EXPECT_EQ(adapter::PictureWidth(), m.width);
+  EXPECT_EQ(adapter::PictureHeight(), m.height);
+  EXPECT_EQ(ColorCount, m.colors);
+  EXPECT_EQ(PaletteSize, m.colors);
+  EXPECT_EQ(BytesPerRow, m.bytesPerRow);
+  EXPECT_EQ(PageSize, m.height * m.bytesPerRow);
   EXPECT_EQ(TargetBase, hw::DisplayWindow());
   for (const Rect* r : {&ScreenRect, &Viewport}) {
     EXPECT_EQ(r->X1, 0);
     EXPECT_EQ(r->Y1, 0);
-    EXPECT_EQ(r->X2, 319);
-    EXPECT_EQ(r->Y2, 199);
+    EXPECT_EQ(r->X2, w - 1);
+    EXPECT_EQ(r->Y2, h - 1);
   }
-  EXPECT_EQ(RowOffsets[1], 320);
-  EXPECT_EQ(RowOffsets[200], 64000);
+  const int last = std::min(int{m.height}, RowOffsetCount - 1);
+  EXPECT_EQ(RowOffsets[1], m.bytesPerRow);
+  EXPECT_EQ(RowOffsets[last], static_cast<uint16_t>(last * m.bytesPerRow));
   EXPECT_EQ(FillColor, 0);
-  EXPECT_EQ(DrawColor, 255);
+  EXPECT_EQ(DrawColor, m.colors - 1);
   EXPECT_EQ(WriteMode, 0);
   EXPECT_EQ(LinePattern, 0xFFFF);
   EXPECT_EQ(SolidFill, 1);
   EXPECT_EQ(OpaquePattern, 0);
-  EXPECT_EQ(PaletteSize, 256);
   EXPECT_EQ(ScreenTarget.RunMask, 0x80);
   EXPECT_EQ(RunPos, 0u);
-  const uint8_t* page = hw::DisplayWindow();
-  for (uint32_t i = 0; i < 64000; ++i) ASSERT_EQ(page[i], 0) << "byte " << i;
-  EXPECT_FALSE(adapter::InTextMode());
+  EXPECT_EQ(Count(Shot(), 0), size_t{m.width} * m.height) << "the page is not cleared";
+
+  // The top colour at the far corner lands there, and only where that byte shows.
+  ScreenOps.PutPixel(static_cast<int16_t>(w - 1), static_cast<int16_t>(h - 1));
+  const Picture p = Shot();
+  EXPECT_EQ(p(w - 1, h - 1), m.colors - 1);
+  EXPECT_EQ(p(w - 2, h - 1), 0);
+  EXPECT_EQ(p(w - 1, h - 2), 0);
+  EXPECT_EQ(Count(p, static_cast<uint8_t>(m.colors - 1)), static_cast<size_t>(m.cornerShown));
+  EXPECT_EQ(Count(p, 0), size_t{m.width} * m.height - m.cornerShown);
   CloseGraphics();
   EXPECT_TRUE(adapter::InTextMode());
 }
 
-TEST_F(GraphicsCore, InitGraphicsForThePlanar640x480Mode) {
-  ASSERT_TRUE(InitGraphics(ModeRow(4)));
-  EXPECT_EQ(BytesPerRow, 80u);
-  EXPECT_EQ(PageSize, 38400u);
-  EXPECT_EQ(DrawColor, 15);
-  EXPECT_EQ(RowOffsets[480], 38400);
-  EXPECT_EQ(PaletteSize, 16);
-  CloseGraphics();
-}
+INSTANTIATE_TEST_SUITE_P(Rows, ModeRows, ::testing::Range(1, 14), RowName);
 
 TEST_F(GraphicsCore, RowOffsetsKeepSixteenBitsAndStopAtRow800) {
   ASSERT_TRUE(InitGraphics(ModeRow(12)));  // 1024 x 768 banked
@@ -316,42 +324,6 @@ TEST(Utilities, MinLongDigitCountIntPower) {
   EXPECT_EQ(IntPower(7, -3), 1);
   EXPECT_EQ(IntPower(10, 9), 1000000000);
   EXPECT_EQ(IntPower(2, 31), INT32_MIN);  // the product keeps 32 bits
-}
-
-// Quotients by multiplication against the divider: divisors at every power of
-// two and either side of it, the tube's depths, both signs and the extremes;
-// dividends at the edges of each divisor's multiples and of 32 bits, and at
-// random.
-TEST(Utilities, DivisorQuotientsAreTheDividers) {
-  std::vector<int32_t> divisors = {1, 3, 5, 7, 15, 30, 1000, 5000, 65535, INT32_MAX, INT32_MIN};
-  for (int k = 1; k < 31; ++k) {
-    for (int32_t d : {(1 << k) - 1, 1 << k, (1 << k) + 1}) divisors.push_back(d);
-  }
-  const size_t positive = divisors.size();
-  for (size_t i = 0; i < positive; ++i) {
-    if (divisors[i] != INT32_MIN) divisors.push_back(-divisors[i]);
-  }
-  std::mt19937 random(715);
-  std::uniform_int_distribution<int32_t> any(INT32_MIN, INT32_MAX);
-  for (int32_t d : divisors) {
-    const Divisor by(d);
-    std::vector<int32_t> ns = {0, 1, -1, 15360, -15360, INT32_MAX, INT32_MIN + 1, INT32_MIN};
-    for (int64_t m :
-         {int64_t{1}, int64_t{2}, int64_t{1000}, int64_t{INT32_MAX} / std::abs(int64_t{d})}) {
-      for (int64_t e : {-1, 0, 1}) {
-        const int64_t n = m * d + e;
-        if (n >= INT32_MIN && n <= INT32_MAX) {
-          ns.push_back(static_cast<int32_t>(n));
-          ns.push_back(static_cast<int32_t>(-n));
-        }
-      }
-    }
-    for (int i = 0; i < 2000; ++i) ns.push_back(any(random));
-    for (int32_t n : ns) {
-      if (d == -1 && n == INT32_MIN) continue;  // the divider's own overflow
-      ASSERT_EQ(by.Quotient(n), n / d) << n << " / " << d;
-    }
-  }
 }
 
 TEST(Utilities, IntToStr) {

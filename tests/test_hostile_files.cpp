@@ -13,11 +13,10 @@
 #include <vector>
 
 #include "app/demo.h"
-#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "palette/palette.h"
-#include "system/frontend.h"
 #include "system/program.h"
+#include "tests/screen_fixture.h"
 #include "tools/pcx_writer.h"
 
 namespace {
@@ -278,8 +277,7 @@ TEST(HostileFiles, EveryCaseStartsTheDemoAndKeepsItRunning) {
     Put(dir / "Duzevuv.pcx", c.pcx);
     Put(dir / "sansf16b.fnt", c.font);
 
-    ResetDemo();
-    frontend::OpenHeadless();
+    fixture::FreshHeadless();
     SetProgramDirectory(dir.string());
     StartDemo();
     c.picture(Background);
@@ -293,7 +291,7 @@ TEST(HostileFiles, EveryCaseStartsTheDemoAndKeepsItRunning) {
     }
     for (int pass = 0; pass < 3; ++pass) ASSERT_TRUE(RunPass());
     StopDemo();
-    frontend::Shutdown();
+    fixture::CloseHeadless();
   }
   fs::permissions(root, fs::perms::all, fs::perm_options::add);
   for (const auto& entry : fs::recursive_directory_iterator(root)) {

@@ -9,25 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
 #include "screen/screen.h"
-#include "system/frontend.h"
+#include "tests/screen_fixture.h"
 
 namespace {
 
-class ImageTargets : public ::testing::Test {
+class ImageTargets : public ScreenTest {
  protected:
-  void SetUp() override {
-    ResetGraphics();
-    frontend::OpenHeadless();
-    ASSERT_TRUE(InitGraphics(ModeRow(8)));
-  }
   void TearDown() override {
     for (Image* image : images_) FreeImage(image);
-    CloseGraphics();
-    frontend::Shutdown();
+    ScreenTest::TearDown();
   }
 
   // A new image, its blocks filled with fill, made the image target.

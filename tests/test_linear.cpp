@@ -14,11 +14,10 @@
 #include "adapter/hardware.h"
 #include "drivers/linear.h"
 #include "drivers/raster.h"
-#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
 #include "screen/screen.h"
-#include "system/frontend.h"
+#include "tests/screen_fixture.h"
 
 namespace {
 
@@ -43,18 +42,8 @@ constexpr Rect Full = {0, 0, W - 1, H - 1};
 constexpr Rect Inner = {10, 20, 100, 80};  // a viewport with every edge inside the page
 constexpr Rect None = {1, 1, 0, 0};        // no pixel
 
-class Linear : public ::testing::Test {
+class Linear : public ScreenTest {
  protected:
-  void SetUp() override {
-    ResetGraphics();
-    frontend::OpenHeadless();
-    ASSERT_TRUE(InitGraphics(ModeRow(8)));
-  }
-  void TearDown() override {
-    CloseGraphics();
-    frontend::Shutdown();
-  }
-
   static uint8_t& Px(int x, int y) { return TargetBase[y * W + x]; }
 
   // The pixels that differ from 0, row by row.
@@ -309,13 +298,6 @@ TEST_F(Linear, ClipLineProductsPassSixteenBits) {
   ASSERT_EQ(lit.size(), 267u);  // from (1, 0) to (267, 199): one pixel a column
   EXPECT_EQ(lit.front(), (Pt{1, 0}));
   EXPECT_EQ(lit.back(), (Pt{267, 199}));
-}
-
-TEST_F(Linear, ClearFillsThePageWhateverTheViewport) {
-  Viewport = Inner;
-  FillColor = 7;
-  linear::Clear();
-  for (int i = 0; i < W * H; ++i) ASSERT_EQ(TargetBase[i], 7) << "byte " << i;
 }
 
 TEST_F(Linear, RunsPassFromRowToRowAndStayInsideThePage) {
@@ -675,21 +657,12 @@ TEST_F(Linear, GlyphsAreTransparentAndOfTheirHeight) {
   }
 }
 
-TEST_F(Linear, OutTextAdvancesByWidthsOnlyWhenProportionalIsOne) {
+// The advance by widths is checked on every driver in test_cross_driver.
+TEST_F(Linear, OutCharsDrawsItsCountOfCodes) {
   Font.Glyphs[16 * 'A'] = 0x80;
   Font.Glyphs[16 * 'B'] = 0x80;
   Font.Widths[uint8_t{'A'}] = 7;
-  struct Case {
-    uint8_t proportional;
-    int secondX;
-  };
-  for (Case c : {Case{1, 17}, Case{0, 18}, Case{2, 18}}) {
-    SCOPED_TRACE("Proportional " + std::to_string(c.proportional));
-    Wipe();
-    Font.Proportional = c.proportional;
-    linear::OutText(10, 20, "AB");
-    EXPECT_EQ(Lit(), (std::vector<Pt>{{10, 20}, {c.secondX, 20}}));
-  }
+  Font.Proportional = 2;
   Wipe();
   linear::OutText(10, 20, "");
   const uint8_t codes[2] = {'B', 'A'};

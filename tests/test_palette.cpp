@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "adapter/adapter.h"
-#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "palette/hsv.h"
 #include "palette/palette.h"
 #include "screen/screen.h"
-#include "system/frontend.h"
 #include "system/heap.h"
+#include "tests/screen_fixture.h"
 
 namespace {
 
@@ -44,18 +43,17 @@ Rgb DacEntry(int i) {
 
 // The unit opened by InitGraphics in the 256-colour mode (row 8) or a
 // 16-colour one (row 1), on the headless adapter.
-class PaletteUnit : public ::testing::Test {
+class PaletteUnit : public ScreenTest {
  protected:
+  PaletteUnit() : ScreenTest(0) {}
   void SetUp() override {
-    ResetGraphics();
-    frontend::OpenHeadless();
+    ScreenTest::SetUp();
     heapBefore = HeapInUse();
   }
   void TearDown() override {
     CloseGraphics();
     EXPECT_EQ(HeapInUse(), heapBefore) << "the table's block was not returned";
-    frontend::Shutdown();
-    LightOn = 0;
+    ScreenTest::TearDown();
   }
   void Open(int row) { ASSERT_TRUE(InitGraphics(ModeRow(row))); }
 

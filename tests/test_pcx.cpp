@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "assets/pcx.h"
-#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "palette/palette.h"
 #include "screen/screen.h"
-#include "system/frontend.h"
 #include "system/heap.h"
+#include "tests/screen_fixture.h"
 #include "tools/pcx_writer.h"
 
 namespace {
@@ -75,20 +74,17 @@ int OpenFiles() {
   return count;
 }
 
-class Pcx : public ::testing::Test {
+class Pcx : public ScreenTest {
  protected:
   void SetUp() override {
-    ResetGraphics();
-    frontend::OpenHeadless();
     SetHeapLimit(DefaultHeapLimit);
-    ASSERT_TRUE(InitGraphics(ModeRow(8)));
+    ScreenTest::SetUp();
     heapBefore = HeapInUse();
   }
   void TearDown() override {
     for (Image* image : images) FreeImage(image);
     EXPECT_EQ(HeapInUse(), heapBefore) << "every block of the load was given back";
-    CloseGraphics();
-    frontend::Shutdown();
+    ScreenTest::TearDown();
     SetHeapLimit(DefaultHeapLimit);
   }
   // Another display mode, with the palette unit opened afresh; no image is held.

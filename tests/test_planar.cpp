@@ -11,11 +11,10 @@
 #include "adapter/hardware.h"
 #include "drivers/planar.h"
 #include "drivers/raster.h"
-#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
 #include "screen/screen.h"
-#include "system/frontend.h"
+#include "tests/screen_fixture.h"
 #include "tests/screen_shot.h"
 
 namespace {
@@ -36,14 +35,9 @@ void DrawPattern(int x1, int y1, int x2, int y2) {
   }
 }
 
-class Planar : public ::testing::Test {
+class Planar : public ScreenTest {
  protected:
-  void SetUp() override {
-    ResetGraphics();
-    frontend::OpenHeadless();
-    Init(4);
-  }
-  void TearDown() override { frontend::Shutdown(); }
+  Planar() : ScreenTest(4) {}
 
   void Init(int row) { ASSERT_TRUE(InitGraphics(ModeRow(row))); }
   // Clears the screen to background colour 3.
@@ -73,13 +67,6 @@ TEST_F(Planar, SetModeWaitsForNoRetrace) {
     // The real clock may run into one retrace on its own.
     EXPECT_LE(adapter::RetraceCount(), real ? 1u : 0u);
   }
-}
-
-TEST_F(Planar, ClearPaintsThePageWhateverTheViewport) {
-  Viewport = {10, 10, 20, 20};
-  FillColor = 9;
-  ScreenOps.Clear();
-  ExpectPicture([](int, int) { return 9; }, "clear");
 }
 
 // The 1024 x 768 page is larger than the segment: offsets wrap, so the lower rows
@@ -308,22 +295,6 @@ TEST_F(Planar, GlyphsAreShiftedAndClipped) {
           return (glyph[row] << col) & 0x80 ? 11 : 3;
         },
         "glyph at " + std::to_string(c.x) + ", " + std::to_string(c.y));
-  }
-}
-
-TEST_F(Planar, TextAdvancesByWidthsOnlyWhenProportional) {
-  std::memset(&Font.Glyphs[16 * 'A'], 0x80, 16);  // column 0 of every row
-  std::memset(&Font.Glyphs[16 * 'B'], 0x80, 16);
-  Font.Widths[uint8_t{'A'}] = 5;
-  for (uint8_t proportional : {1, 0, 2}) {
-    Font.Proportional = proportional;
-    Blank();
-    DrawColor = 15;
-    ScreenOps.OutText(10, 20, "AB");
-    int second = proportional == 1 ? 15 : 18;
-    ExpectPicture(
-        [&](int x, int y) { return y >= 20 && y < 36 && (x == 10 || x == second) ? 15 : 3; },
-        "Proportional " + std::to_string(proportional));
   }
 }
 

@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "app/demo.h"
-#include "frontends/headless/headless.h"
-#include "system/frontend.h"
 #include "system/heap.h"
 #include "system/keyboard.h"
 #include "system/program.h"
+#include "tests/screen_fixture.h"
 #include "tube/tube.h"
 
 namespace {
@@ -66,8 +65,7 @@ void CheckPhase(void* phaseOutOfStep, uint32_t) {
 }
 
 TEST(Soak, RandomKeysKeepEveryParameterInItsLimitsAndTheHeapFlat) {
-  ResetDemo();
-  frontend::OpenHeadless();
+  fixture::FreshHeadless();
   SetProgramDirectory(TUBE_BIN_DIR);
   StartDemo();
 
@@ -97,7 +95,7 @@ TEST(Soak, RandomKeysKeepEveryParameterInItsLimitsAndTheHeapFlat) {
     if (::testing::Test::HasFatalFailure()) break;
   }
   StopDemo();
-  frontend::Shutdown();
+  fixture::CloseHeadless();
 }
 
 }  // namespace

@@ -2,30 +2,26 @@
 // modes as seen through a recording ScreenOps.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "screen/screen.h"
-#include "system/frontend.h"
+#include "tests/screen_fixture.h"
+#include "tube/divisor.h"
 #include "tube/tube.h"
 
 namespace {
 
 // The tube of the demo's start-up, on the 320 x 200 screen.
-class Tube : public ::testing::Test {
+class Tube : public ScreenTest {
  protected:
   void SetUp() override {
-    ResetGraphics();
-    ResetTube();
-    frontend::OpenHeadless();
-    ASSERT_TRUE(InitGraphics(ModeRow(8)));
+    ScreenTest::SetUp();
     InitTube(10, 3500);
-  }
-  void TearDown() override {
-    CloseGraphics();
-    frontend::Shutdown();
   }
 };
 
@@ -512,6 +508,42 @@ TEST_F(TubeDrawing, DrawColorLeftByEachMode) {
     DrawColor = 222;
     c.draw();
     EXPECT_EQ(DrawColor, c.want);
+  }
+}
+
+// Quotients by multiplication against the divider: divisors at every power of
+// two and either side of it, the tube's depths, both signs and the extremes;
+// dividends at the edges of each divisor's multiples and of 32 bits, and at
+// random.
+TEST(TubeDivisor, QuotientsAreTheDividers) {
+  std::vector<int32_t> divisors = {1, 3, 5, 7, 15, 30, 1000, 5000, 65535, INT32_MAX, INT32_MIN};
+  for (int k = 1; k < 31; ++k) {
+    for (int32_t d : {(1 << k) - 1, 1 << k, (1 << k) + 1}) divisors.push_back(d);
+  }
+  const size_t positive = divisors.size();
+  for (size_t i = 0; i < positive; ++i) {
+    if (divisors[i] != INT32_MIN) divisors.push_back(-divisors[i]);
+  }
+  std::mt19937 random(715);
+  std::uniform_int_distribution<int32_t> any(INT32_MIN, INT32_MAX);
+  for (int32_t d : divisors) {
+    const Divisor by(d);
+    std::vector<int32_t> ns = {0, 1, -1, 15360, -15360, INT32_MAX, INT32_MIN + 1, INT32_MIN};
+    for (int64_t m :
+         {int64_t{1}, int64_t{2}, int64_t{1000}, int64_t{INT32_MAX} / std::abs(int64_t{d})}) {
+      for (int64_t e : {-1, 0, 1}) {
+        const int64_t n = m * d + e;
+        if (n >= INT32_MIN && n <= INT32_MAX) {
+          ns.push_back(static_cast<int32_t>(n));
+          ns.push_back(static_cast<int32_t>(-n));
+        }
+      }
+    }
+    for (int i = 0; i < 2000; ++i) ns.push_back(any(random));
+    for (int32_t n : ns) {
+      if (d == -1 && n == INT32_MIN) continue;  // the divider's own overflow
+      ASSERT_EQ(by.Quotient(n), n / d) << n << " / " << d;
+    }
   }
 }
 

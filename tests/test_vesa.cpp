@@ -13,11 +13,10 @@
 #include "adapter/adapter.h"
 #include "adapter/hardware.h"
 #include "drivers/vesa.h"
-#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
 #include "screen/screen.h"
-#include "system/frontend.h"
+#include "tests/screen_fixture.h"
 #include "tests/screen_shot.h"
 
 namespace {
@@ -57,15 +56,13 @@ void PokeMemory(uint32_t o, uint8_t v) {
   SetWindowPosition(was);
 }
 
-class Vesa : public ::testing::Test {
+class Vesa : public ScreenTest {
  protected:
+  Vesa() : ScreenTest(0) {}
   void SetUp() override {
-    ResetGraphics();
-    vesa::ResetVesa();
-    frontend::OpenHeadless();
+    ScreenTest::SetUp();
     Init(10);
   }
-  void TearDown() override { frontend::Shutdown(); }
 
   void Init(int row) {
     ASSERT_TRUE(InitGraphics(ModeRow(row)));
@@ -95,10 +92,12 @@ TEST_F(Vesa, SetModeTakesTheWindowFunctionAndCountsTheBanks) {
 }
 
 // With no window function known no bank could be reached: the mode is refused.
-TEST(VesaSetMode, RefusesAModeWithoutAWindowFunction) {
-  ResetGraphics();
-  vesa::ResetVesa();
-  frontend::OpenHeadless();
+class VesaSetMode : public ScreenTest {
+ protected:
+  VesaSetMode() : ScreenTest(0) {}
+};
+
+TEST_F(VesaSetMode, RefusesAModeWithoutAWindowFunction) {
   EXPECT_FALSE(vesa::SetMode(0x20));  // VBE 120h: no mode information
   EXPECT_TRUE(adapter::InTextMode());
   EXPECT_EQ(vesa::WindowFunction, 0u);
@@ -109,7 +108,6 @@ TEST(VesaSetMode, RefusesAModeWithoutAWindowFunction) {
   // A later failure of the mode information keeps the function of before.
   EXPECT_TRUE(vesa::SetMode(0x20));
   EXPECT_EQ(vesa::WindowFunction, known);
-  frontend::Shutdown();
 }
 
 TEST_F(Vesa, ClearFillsBankCountPlusOneBanks) {
@@ -380,20 +378,10 @@ TEST_F(Vesa, RunsAndReadsStayInsideThePage) {
   }
 }
 
-TEST_F(Vesa, TextAlwaysAdvancesByWidths) {
-  std::memset(&Font.Glyphs[16 * 'A'], 0x80, 16);
-  std::memset(&Font.Glyphs[16 * 'B'], 0x80, 16);
-  Font.Widths[uint8_t{'A'}] = 5;
-  for (uint8_t proportional : {1, 0}) {
-    Font.Proportional = proportional;
-    Blank();
-    DrawColor = 0x77;
-    ScreenOps.OutText(250, 95, "AB");  // rows 95 to 110 cross the bank end at row 102
-    ExpectPicture(
-        [](int x, int y) { return y >= 95 && y < 111 && (x == 250 || x == 255) ? 0x77 : 0x5A; },
-        "Proportional " + std::to_string(proportional));
-  }
-  // Clipped at the viewport's left edge.
+// Text's advance across a bank's end is checked on every driver in
+// test_cross_driver.
+TEST_F(Vesa, GlyphsAreClippedAtTheLeftEdge) {
+  DrawColor = 0x77;
   Blank();
   const uint8_t glyph[16] = {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81,
                              0xF0, 0x0F, 0xAA, 0x55, 0xCC, 0x33, 0xFF, 0x01};

@@ -8,6 +8,7 @@
 
 #include "graphics/graphics.h"
 #include "graphics/utils.h"
+#include "tube/divisor.h"
 
 uint8_t FollowTube;
 int16_t WaveX;
