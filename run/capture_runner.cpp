@@ -299,7 +299,7 @@ int RunCaptured(int argc, char** argv, const Program& program) {
   std::string notes = Replace(Replace(ScriptHelp, "FRAMEs", plural), "FRAME", frameName);
   if (program.notes != nullptr) notes.append("\n").append(program.notes);
   std::vector<std::string> operands;
-  std::vector<options::Rule> rules = ProgramRules(program, {tables, 2}, operands);
+  std::vector<options::Rule> rules = ProgramRules(program, std::span(tables).first(2), operands);
   rules.emplace_back([&]() -> std::string {
     if (From <= Frames) return {};
     return "--from " + from + " is after the last frame " + std::to_string(Frames);

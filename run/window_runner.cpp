@@ -95,7 +95,7 @@ int RunInWindow(int argc, char** argv, const Program& program) {
   };
   const std::span<const options::Option> tables[] = {windowOptions, program.options};
   std::vector<std::string> operands;
-  std::vector<options::Rule> rules = ProgramRules(program, {tables, 1}, operands);
+  std::vector<options::Rule> rules = ProgramRules(program, std::span(tables).first(1), operands);
   rules.emplace_back([&]() -> std::string {
     if (scale.empty() || size.empty()) return {};
     return "--scale and --size both give the window's size: choose one";
