@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <span>
 #include <string>
 
 namespace {
@@ -46,13 +47,16 @@ std::string Problem(const char* path) {
   return {};
 }
 
-int View(int argc, char** argv, void*) {
-  if (argc != 2) {
-    std::fputs("usage: pcx-view FILE\n", stderr);
-    return 2;
-  }
+// The runner refuses any other command line before it starts the program.
+std::string OneFile(std::span<const std::string> files) {
+  if (files.size() == 1) return {};
+  return files.empty() ? "no FILE given" : "one FILE, not " + std::to_string(files.size());
+}
+
+// argv[0] is the name the runner speaks as: pcx-view, or pcx-view-capture.
+int View(int, char** argv, void*) {
   if (const std::string problem = Problem(argv[1]); !problem.empty()) {
-    std::fprintf(stderr, "pcx-view: %s: %s\n", argv[1], problem.c_str());
+    std::fprintf(stderr, "%s: %s: %s\n", argv[0], argv[1], problem.c_str());
     return 1;
   }
   InitGraphics(ModeRow(8));
@@ -80,6 +84,7 @@ const run::Program run::TubeProgram = {
         "palette unit; any key quits.",
     .notes = nullptr,
     .operands = "FILE",
+    .checkOperands = OneFile,
     .data = {},
     .marksFrames = true,
     .frameName = "frame",

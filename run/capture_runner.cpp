@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,11 +35,12 @@ constexpr uint32_t MaxCount = keyscript::MaxCount;
 // The key script's grammar for --help; FRAME stands for the program's name of
 // a frame.
 constexpr std::string_view ScriptHelp =
-    "The key script: a printable character is that key; {Tab}, {Esc}, {Enter},\n"
-    "{Space}, {LBrace} ({), {RBrace} (}), {F1} ... {F10}, {Up}, {Down}, {Left} and\n"
-    "{Right} are the named keys; {wait N} lets N FRAMEs complete before the keys\n"
-    "after it go into the keyboard buffer. The keys before the first wait are\n"
-    "there from the start.\n";
+    "The key script: a printable character is that key, so 1F1 is the keys 1, F\n"
+    "and 1; {Tab}, {Esc}, {Enter}, {Space}, {LBrace} ({), {RBrace} (}), {F1} ...\n"
+    "{F10}, {Up}, {Down}, {Left} and {Right} are the named keys, in any case\n"
+    "({esc} is {Esc}); {wait N} lets N FRAMEs complete before the keys after it go\n"
+    "into the keyboard buffer. The keys before the first wait are there from the\n"
+    "start.\n";
 
 std::string Replace(std::string_view text, std::string_view from, std::string_view to) {
   std::string out(text);
@@ -234,11 +236,47 @@ int RunCaptured(int argc, char** argv, const Program& program) {
   const std::string fromHelp =
       Replace("the first FRAME recorded in the GIF (default 1)", "FRAME", frameName);
   std::string data, keys, frames, from;
+  Frames = 1;
+  From = 1;
+  Script = {};
   const options::Option runOptions[] = {
-      {"--data", "DIR", "where the data files are (default: beside the program)", &data},
-      {"--keys", "SCRIPT", "keys to press, in the key script below", &keys, true},
-      {"--frames", "N", framesHelp, &frames},
-      {"--from", "K", fromHelp, &from},
+      {.name = "--data",
+       .arg = "DIR",
+       .help = "where the data files are (default: beside the program)",
+       .value = &data,
+       .check =
+           [](const std::string& value) {
+             return IsDirectory(value) ? "" : "--data " + value + ": no such directory";
+           }},
+      {.name = "--keys",
+       .arg = "SCRIPT",
+       .help = "keys to press, in the key script below",
+       .value = &keys,
+       .mayBeEmpty = true,
+       .check =
+           [](const std::string& value) {
+             std::string error;
+             keyscript::Load(value, Script, error);
+             return error;
+           }},
+      {.name = "--frames",
+       .arg = "N",
+       .help = framesHelp,
+       .value = &frames,
+       .check =
+           [](const std::string& value) {
+             return options::ParseCount(value, MaxCount, Frames) ? ""
+                                                                 : "bad number of frames " + value;
+           }},
+      {.name = "--from",
+       .arg = "K",
+       .help = fromHelp,
+       .value = &from,
+       .check =
+           [](const std::string& value) {
+             if (GifPath.empty()) return std::string("--from applies only to --gif");
+             return options::ParseCount(value, MaxCount, From) ? "" : "bad first frame " + value;
+           }},
   };
   std::vector<options::Option> outputOptions;
   std::vector<std::string> outputHelp;  // kept alive for the options' views
@@ -249,67 +287,48 @@ int RunCaptured(int argc, char** argv, const Program& program) {
     outputOptions.push_back(output.option);
     outputOptions.back().help = outputHelp.back();
   }
-  const std::span<const options::Option> tables[] = {runOptions, outputOptions};
+  const std::span<const options::Option> tables[] = {runOptions, outputOptions, program.options};
 
+  const std::string summary = "Runs " + std::string(program.name) +
+                              " headless, on a virtual clock, and writes what the screen\n"
+                              "shows at the end of a " +
+                              frameName + ". The same inputs give the same bytes.\n\n" +
+                              program.summary;
+  const std::string plural =
+      std::string(frameName) + (frameName[std::strlen(frameName) - 1] == 's' ? "es" : "s");
+  std::string notes = Replace(Replace(ScriptHelp, "FRAMEs", plural), "FRAME", frameName);
+  if (program.notes != nullptr) notes.append("\n").append(program.notes);
   std::vector<std::string> operands;
+  std::vector<options::Rule> rules = ProgramRules(program, std::span(tables).first(2), operands);
+  rules.emplace_back([&]() -> std::string {
+    if (From <= Frames) return {};
+    return "--from " + from + " is after the last frame " + std::to_string(Frames);
+  });
+  rules.emplace_back([&]() -> std::string {
+    for (const Output& output : Outputs) {
+      if (Asked(output)) return {};
+    }
+    if (InsteadGiven(program) != nullptr) return {};
+    return "nothing to write: give --png FILE, --raw FILE or --gif FILE";
+  });
+  const options::Command command = {
+      .name = name,
+      .operands = program.operands != nullptr ? program.operands : "",
+      .summary = summary,
+      .notes = notes,
+      .tables = tables,
+      .rules = rules,
+  };
   std::string error;
-  options::Parsed parsed =
-      options::Parse(argc, argv, tables, program.operands ? &operands : nullptr, error);
-  if (parsed == options::Parsed::Help) {
-    std::string summary = "Runs " + std::string(program.name) +
-                          " headless, on a virtual clock, and writes what the screen\n"
-                          "shows at the end of a " +
-                          frameName + ". The same inputs give the same bytes.\n\n" +
-                          program.summary;
-    const std::string plural =
-        std::string(frameName) + (frameName[std::strlen(frameName) - 1] == 's' ? "es" : "s");
-    std::string notes = Replace(Replace(ScriptHelp, "FRAMEs", plural), "FRAME", frameName);
-    if (program.notes != nullptr) notes.append("\n").append(program.notes);
-    options::PrintHelp(stdout, name, program.operands ? program.operands : "", summary, tables,
-                       notes);
-    return 0;
-  }
-  if (parsed == options::Parsed::Version) {
-    options::PrintVersion(stdout, name);
-    return 0;
-  }
-  Frames = 1;
-  if (parsed == options::Parsed::Run && !frames.empty() &&
-      !options::ParseCount(frames, MaxCount, Frames)) {
-    error = "bad number of frames " + frames;
-    parsed = options::Parsed::Bad;
-  }
-  From = 1;
-  if (parsed == options::Parsed::Run && !from.empty() &&
-      !options::ParseCount(from, MaxCount, From)) {
-    error = "bad first frame " + from;
-    parsed = options::Parsed::Bad;
-  }
-  if (parsed == options::Parsed::Run && From > Frames) {
-    error = "--from " + from + " is after the last frame " + std::to_string(Frames);
-    parsed = options::Parsed::Bad;
-  }
-  if (parsed == options::Parsed::Run && !keyscript::Load(keys, Script, error))
-    parsed = options::Parsed::Bad;
-  bool anything = false;
-  for (const Output& output : Outputs) anything = anything || Asked(output);
-  if (parsed == options::Parsed::Run && !anything) {
-    error = "nothing to write: give --png FILE, --raw FILE or --gif FILE";
-    parsed = options::Parsed::Bad;
-  }
-  if (parsed == options::Parsed::Run && !data.empty() && !IsDirectory(data)) {
-    error = "--data " + data + ": no such directory";
-    parsed = options::Parsed::Bad;
-  }
-  if (parsed == options::Parsed::Bad) {
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
-    options::PrintTryHelp(stderr, name);
-    return 2;
-  }
+  const options::Parsed parsed = options::Parse(argc, argv, command, operands, error);
+  if (const std::optional<int> code = options::Finish(command, parsed, error)) return *code;
 
   SetProgramArgument(argv[0]);
   if (!data.empty()) SetProgramDirectory(data);
   WarnAboutData(program, name.c_str());
+  if (const options::Option* instead = InsteadGiven(program)) {
+    return instead->instead(*instead->value);
+  }
   Completed = 0;
   GifFrames = 0;
   PendingFrame = 0;
@@ -323,7 +342,7 @@ int RunCaptured(int argc, char** argv, const Program& program) {
   ClearKeyboard();
   keyscript::Feed(Script, 0);
   SetFrameHook(EndFrame);
-  const int code = CallMain(program, argv[0], operands);
+  const int code = CallMain(program, name.c_str(), operands);
   SetFrameHook(nullptr);
   frontend::Shutdown();
   if (code != 0) return code;

@@ -43,16 +43,28 @@ std::string Quote(std::string_view text) {
   return out;
 }
 
-// name is what stands between the braces.
+// ASCII letters of a and b alike in either case.
+bool SameName(std::string_view a, std::string_view b) {
+  const auto lower = [](char ch) {
+    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch;
+  };
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// name is what stands between the braces, in any case: {esc} is {Esc}.
 bool ParseToken(std::string_view name, Step& step, std::string& error) {
   for (const NamedKey& key : NamedKeys) {
-    if (key.name == name) {
+    if (SameName(key.name, name)) {
       step = key.step;
       return true;
     }
   }
   for (uint32_t n = 1; n <= 10; ++n) {
-    if (name.size() > 1 && name[0] == 'F' && name.substr(1) == std::to_string(n)) {
+    if (SameName(name, "F" + std::to_string(n))) {
       step = {Step::ExtendedKey, ScanF1 - 1 + n};
       return true;
     }
@@ -60,7 +72,7 @@ bool ParseToken(std::string_view name, Step& step, std::string& error) {
   // Built by appending: g++ 12 warns falsely about "{" + std::string.
   std::string token = "{";
   token.append(Quote(name)).append("}");
-  if (name.substr(0, 5) == "wait ") {
+  if (SameName(name.substr(0, 5), "wait ")) {
     if (ParseCount(name.substr(5), step.value)) {
       step.kind = Step::Wait;
       return true;

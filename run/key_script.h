@@ -1,7 +1,7 @@
 // Key scripts: the text form of a key sequence that tube-capture and the web
 // page's capture mode feed into the keyboard buffer, pass by pass. A printable
-// character is that key; {Tab}, {Esc}, {F1} ... name the others; {wait N} holds
-// the following keys until N more passes have completed.
+// character is that key; {Tab}, {Esc}, {F1} ... name the others, in any case;
+// {wait N} holds the following keys until N more passes have completed.
 #pragma once
 
 #include <cstdint>

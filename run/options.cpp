@@ -1,5 +1,8 @@
-// The option parser and the --help text built from the same tables.
+// The option parser, the checks of the values, and the --help text built from
+// the same tables.
 #include "run/options.h"
+
+#include <cstdio>
 
 #ifndef TUBE_VERSION
 #define TUBE_VERSION "unknown"
@@ -17,26 +20,69 @@ const Option* Find(std::span<const std::span<const Option>> tables, std::string_
   return nullptr;
 }
 
-}  // namespace
-
-Parsed Parse(int argc, char** argv, std::span<const Option> table,
-             std::vector<std::string>* operands, std::string& error) {
-  const std::span<const Option> tables[] = {table};
-  return Parse(argc, argv, tables, operands, error);
+// Every option given passes its own check, then the rules hold.
+Parsed Check(const Command& command, std::string& error) {
+  for (std::span<const Option> table : command.tables) {
+    for (const Option& option : table) {
+      if (option.check == nullptr || option.value->empty()) continue;
+      error = option.check(*option.value);
+      if (!error.empty()) return Parsed::Bad;
+    }
+  }
+  for (const Rule& rule : command.rules) {
+    error = rule();
+    if (!error.empty()) return Parsed::Bad;
+  }
+  return Parsed::Run;
 }
 
-Parsed Parse(int argc, char** argv, std::span<const std::span<const Option>> tables,
-             std::vector<std::string>* operands, std::string& error) {
+// "usage: NAME [OPTION]... OPERANDS", the summary, every option of the tables
+// with its help, -h/--help and --version, then the notes.
+void PrintHelp(const Command& command) {
+  std::string text = "usage: " + std::string(command.name) + " [OPTION]...";
+  if (!command.operands.empty()) text.append(" ").append(command.operands);
+  text.append("\n\n").append(command.summary).append("\n\noptions:\n");
+  // The help of every option starts in one column, after the longest name.
+  constexpr size_t Column = 20;
+  auto row = [&](std::string left, std::string_view help) {
+    left.insert(0, "  ");
+    left.append(left.size() + 2 > Column ? 2 : Column - left.size(), ' ');
+    for (size_t start = 0; start <= help.size();) {
+      size_t end = help.find('\n', start);
+      if (end == std::string_view::npos) end = help.size();
+      if (start > 0) left.assign(Column, ' ');
+      text.append(left).append(help.substr(start, end - start)).append("\n");
+      start = end + 1;
+    }
+  };
+  for (std::span<const Option> table : command.tables) {
+    for (const Option& option : table) {
+      std::string left(option.name);
+      if (!option.arg.empty()) left.append(" ").append(option.arg);
+      row(left, option.help);
+    }
+  }
+  row("-h, --help", "this help");
+  row("--version", "the version");
+  if (!command.notes.empty()) text.append("\n").append(command.notes);
+  if (text.back() != '\n') text.append("\n");
+  std::fputs(text.c_str(), stdout);
+}
+
+}  // namespace
+
+Parsed Parse(int argc, char** argv, const Command& command, std::vector<std::string>& operands,
+             std::string& error) {
   bool onlyOperands = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view word = argv[i];
     const bool isOption = !onlyOperands && word.size() > 1 && word[0] == '-';
     if (!isOption) {
-      if (operands == nullptr) {
+      if (command.operands.empty()) {
         error = "unexpected argument " + std::string(word);
         return Parsed::Bad;
       }
-      operands->emplace_back(word);
+      operands.emplace_back(word);
       continue;
     }
     if (word == "--") {
@@ -47,7 +93,7 @@ Parsed Parse(int argc, char** argv, std::span<const std::span<const Option>> tab
     if (word == "--version") return Parsed::Version;
     const size_t equals = word.find('=');
     const std::string_view name = word.substr(0, equals);
-    const Option* option = Find(tables, name);
+    const Option* option = Find(command.tables, name);
     if (option == nullptr) {
       error = "unknown option " + std::string(name);
       return Parsed::Bad;
@@ -71,49 +117,23 @@ Parsed Parse(int argc, char** argv, std::span<const std::span<const Option>> tab
       }
     }
   }
-  return Parsed::Run;
+  return Check(command, error);
 }
 
-void PrintHelp(std::FILE* out, std::string_view name, std::string_view operands,
-               std::string_view summary, std::span<const std::span<const Option>> tables,
-               std::string_view notes) {
-  std::string text = "usage: " + std::string(name) + " [OPTION]...";
-  if (!operands.empty()) text.append(" ").append(operands);
-  text.append("\n\n").append(summary).append("\n\noptions:\n");
-  // The help of every option starts in one column, after the longest name.
-  constexpr size_t Column = 20;
-  auto row = [&](std::string left, std::string_view help) {
-    left.insert(0, "  ");
-    left.append(left.size() + 2 > Column ? 2 : Column - left.size(), ' ');
-    for (size_t start = 0; start <= help.size();) {
-      size_t end = help.find('\n', start);
-      if (end == std::string_view::npos) end = help.size();
-      if (start > 0) left.assign(Column, ' ');
-      text.append(left).append(help.substr(start, end - start)).append("\n");
-      start = end + 1;
-    }
-  };
-  for (std::span<const Option> table : tables) {
-    for (const Option& option : table) {
-      std::string left(option.name);
-      if (!option.arg.empty()) left.append(" ").append(option.arg);
-      row(left, option.help);
-    }
+std::optional<int> Finish(const Command& command, Parsed parsed, const std::string& error) {
+  const auto name = static_cast<int>(command.name.size());
+  switch (parsed) {
+    case Parsed::Help: PrintHelp(command); return 0;
+    case Parsed::Version:
+      std::printf("%.*s %s\n", name, command.name.data(), TUBE_VERSION);
+      return 0;
+    case Parsed::Bad:
+      std::fprintf(stderr, "%.*s: %s\nTry '%.*s --help' for the options.\n", name,
+                   command.name.data(), error.c_str(), name, command.name.data());
+      return 2;
+    case Parsed::Run: break;
   }
-  row("-h, --help", "this help");
-  row("--version", "the version");
-  if (!notes.empty()) text.append("\n").append(notes);
-  if (text.back() != '\n') text.append("\n");
-  std::fputs(text.c_str(), out);
-}
-
-void PrintVersion(std::FILE* out, std::string_view name) {
-  std::fprintf(out, "%.*s %s\n", static_cast<int>(name.size()), name.data(), TUBE_VERSION);
-}
-
-void PrintTryHelp(std::FILE* out, std::string_view name) {
-  std::fprintf(out, "Try '%.*s --help' for the options.\n", static_cast<int>(name.size()),
-               name.data());
+  return std::nullopt;
 }
 
 bool ParseCount(std::string_view text, uint32_t max, uint32_t& value) {

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <vector>
+
+#include "run/options.h"
 
 namespace run {
 
@@ -26,6 +29,12 @@ struct Program {
   // What the program takes after its options, for the usage line ("FILE"); null
   // when it takes nothing, and then any such word is an error.
   const char* operands;
+  // Checks the operands with the options, before anything starts: the one-line
+  // error ("one FILE, not 2"), or empty. Null takes any.
+  std::string (*checkOperands)(std::span<const std::string> operands) = nullptr;
+  // The program's own options, taken and listed in --help after the runner's;
+  // the values go where the options say, for the program to read.
+  std::span<const options::Option> options = {};
   std::span<const DataFile> data;
   // The program calls FrameDone at the end of every frame. A program that does
   // not has a frame end at every vertical retrace it waits for, which is when a
@@ -36,7 +45,8 @@ struct Program {
   // The end of the line that says there is no display, or null: "or use
   // tube-capture to make frames without a screen".
   const char* withoutScreen;
-  // argv holds argv[0] and the operands. Returns the exit code.
+  // argv holds the name the runner's messages start with (NAME, or NAME-capture
+  // in a capture), for the program's own, and the operands. Returns the exit code.
   int (*main)(int argc, char** argv, void* context);
   void* context;
 };
@@ -61,7 +71,17 @@ void SetFrameHook(bool (*hook)());
 // directory lacks or that cannot be read; the lines start with name.
 void WarnAboutData(const Program& program, const char* name);
 
-// Runs program.main with argv[0] and the operands, and returns its exit code.
-int CallMain(const Program& program, const char* argv0, std::span<const std::string> operands);
+// The program's checks for a runner's command line: its operands, then no two
+// ways of running given together (an option that runs instead of the program,
+// and any of the runner's own options, which would then have no use).
+std::vector<options::Rule> ProgramRules(const Program& program,
+                                        std::span<const std::span<const options::Option>> runner,
+                                        const std::vector<std::string>& operands);
+
+// The program's option given that runs instead of it (Option::instead), or null.
+const options::Option* InsteadGiven(const Program& program);
+
+// Runs program.main with name as argv[0] and the operands, and returns its exit code.
+int CallMain(const Program& program, const char* name, std::span<const std::string> operands);
 
 }  // namespace run

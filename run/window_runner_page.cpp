@@ -1,10 +1,12 @@
 // RunInWindow in the browser, where the page gives no command line: the program
-// runs on the canvas with the page's arguments as its own, after one warning per
-// data file the page could not fetch. The window's options, --help and
-// --version, and the CPU script's frame figures have no place on a page, and
-// leaving them out keeps the page small.
+// runs on the canvas with the page's arguments as its operands, once its check
+// of them has passed, after one warning per data file the page could not fetch.
+// The window's options and the program's, --help and --version, and the CPU
+// script's frame figures have no place on a page, and leaving them out keeps
+// the page small.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "frontends/window/window.h"
 #include "run/window_runner.h"
@@ -14,6 +16,13 @@
 namespace run {
 
 int RunInWindow(int argc, char** argv, const Program& program) {
+  const std::vector<std::string> operands(argv + 1, argv + argc);
+  if (program.checkOperands != nullptr) {
+    if (const std::string error = program.checkOperands(operands); !error.empty()) {
+      std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+      return 2;
+    }
+  }
   SetProgramArgument(argv[0]);
   WarnAboutData(program, program.name);
   frontend::WindowSettings settings;
@@ -24,7 +33,7 @@ int RunInWindow(int argc, char** argv, const Program& program) {
     std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
     return 1;
   }
-  const int code = program.main(argc, argv, program.context);
+  const int code = CallMain(program, program.name, operands);
   frontend::Shutdown();
   return code;
 }

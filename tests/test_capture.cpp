@@ -141,7 +141,8 @@ TEST_F(Capture, MalformedScriptsAndBadOptionsExit2AndWriteNothing) {
       {{"--keys", "{wait -1}"}, "{wait -1}"},
       {{"--keys", "{wait}"}, "{wait}"},
       {{"--keys", "{F11}"}, "{F11}"},
-      {{"--keys", "{esc}"}, "{esc}"},
+      {{"--keys", "{Escape}"}, "{Escape}"},
+      {{"--keys", "{f 1}"}, "{f 1}"},
       {{"--keys", "a\tb"}, "9"},
       // The message quotes the script as one printable line, cut when long.
       {{"--keys", "{Ta\nb"}, "unclosed key script token {Ta\\x0Ab\n"},
@@ -261,6 +262,30 @@ TEST_F(Commands, TubeCapture) {
              2,
              false,
              "tube-capture: unknown key script token {Nope}"},
+            // --from belongs to the GIF, and to a frame the run reaches.
+            {{"--png", "@/a.png", "--from", "5"},
+             2,
+             false,
+             "tube-capture: --from applies only to --gif"},
+            {{"--raw", "@/a.raw", "--from", "x"},
+             2,
+             false,
+             "tube-capture: --from applies only to --gif"},
+            {{"--gif", "@/a.gif", "--from", "x"}, 2, false, "tube-capture: bad first frame x"},
+            {{"--gif", "@/a.gif", "--from", "5"},
+             2,
+             false,
+             "tube-capture: --from 5 is after the last frame 1"},
+            {{"--gif", "@/a.gif", "--from", "4", "--frames", "3"},
+             2,
+             false,
+             "tube-capture: --from 4 is after the last frame 3"},
+            {{"--gif", "@/b.gif", "--from", "3", "--frames", "3"}, 0, false, ""},
+            // Key names in any case.
+            {{"--keys", "x{wait 1}{ESC}", "--frames", "3", "--raw", "@/a.raw"},
+             0,
+             true,
+             "quit after pass 2"},
             // Both forms of a value, and a value that begins with - or holds =.
             {{"--keys=-+-", "--frames=2", "--raw=@/a.raw"}, 0, false, ""},
             {{"--keys", "-=", "--frames", "2", "--png", "@/a.png"}, 0, false, ""},
@@ -299,6 +324,16 @@ TEST_F(Commands, Tube) {
                     {{"--size", "640"}, 2, false, "tube: bad --size 640"},
                     {{"--size=640x0"}, 2, false, "tube: bad --size 640x0"},
                     {{"--size=x480"}, 2, false, "tube: bad --size x480"},
+                    // The smallest window that still shows the picture, and SDL's largest.
+                    {{"--size", "10x10"},
+                     2,
+                     false,
+                     "tube: bad --size 10x10: at least 320x200, at most 16384x16384"},
+                    {{"--size", "319x200"}, 2, false, "tube: bad --size 319x200: at least"},
+                    {{"--size", "320x199"}, 2, false, "tube: bad --size 320x199: at least"},
+                    {{"--size", "16385x960"}, 2, false, "tube: bad --size 16385x960: at least"},
+                    {{"--size", "320x200"}, 1, false, noDisplay},
+                    {{"--size", "16384x16384"}, 1, false, noDisplay},
                     {{"--size=640x480", "--scale", "2"},
                      2,
                      false,
@@ -313,6 +348,14 @@ TEST_F(Commands, Tube) {
   // The no-display line says what to do without a screen.
   EXPECT_NE(Run("tube", {}).err.find("or use tube-capture to make frames without a screen"),
             std::string::npos);
+  // --help gives the ranges the checks hold the values to.
+  const std::string help = Run("tube", {"--help"}).out;
+  EXPECT_NE(help.find("--scale N         a window N times 320 x 240, N from 1 to 16 (default 3)"),
+            std::string::npos)
+      << help;
+  EXPECT_NE(help.find("--size WxH        a window of W x H pixels, from 320x200 to 16384x16384"),
+            std::string::npos)
+      << help;
   // A copy of the program without its data files warns about each before it
   // looks for the display.
   fs::copy_file(fs::path(TUBE_BIN_DIR) / "tube", File("tube"));
@@ -325,6 +368,10 @@ TEST_F(Commands, Tube) {
 }
 
 TEST_F(Commands, VgaGallery) {
+  if (!fs::exists(fs::path(TUBE_BIN_DIR) / "vga-gallery")) GTEST_SKIP() << "no window build";
+  const std::string noDisplay =
+      "vga-gallery: no display to open a window on: set DISPLAY (for example DISPLAY=:0), or use "
+      "--capture DIR to write the cards as PNG files";
   Check("vga-gallery",
         {
             {{"--help"}, 0, true, "usage: vga-gallery [OPTION]..."},
@@ -333,24 +380,69 @@ TEST_F(Commands, VgaGallery) {
             {{"--bogus"}, 2, false, "vga-gallery: unknown option --bogus"},
             {{"--capture"}, 2, false, "vga-gallery: --capture needs a value (DIR)"},
             {{"cards"}, 2, false, "vga-gallery: unexpected argument cards"},
+            // The window's options, as every window program takes them.
+            {{"--scale", "0"}, 2, false, "vga-gallery: bad --scale 0: a whole number from 1 to 16"},
+            {{"--size", "10x10"}, 2, false, "vga-gallery: bad --size 10x10"},
+            {{}, 1, false, noDisplay},
+            {{"--fullscreen", "--scale", "2"}, 1, false, noDisplay},
+            // --capture opens no window, so the window's options have no use with it.
+            {{"--capture", "@/unused", "--scale", "2"},
+             2,
+             false,
+             "vga-gallery: --scale has no use with --capture"},
+            {{"--fullscreen", "--capture", "@/unused"},
+             2,
+             false,
+             "vga-gallery: --fullscreen has no use with --capture"},
             {{"--capture", "@/no/cards"},
              1,
              false,
              "vga-gallery: cannot make " + dir.string() + "/no/cards: its parent folder " +
                  dir.string() + "/no does not exist"},
-            {{"--capture=@/cards"},
-             0,
-             true,
-             "vga-gallery: rows 14 to 18 have no driver and are left out"},
+            {{"--capture=@/cards"}, 0, true, ""},
         });
   EXPECT_FALSE(fs::exists(File("no")));
+  EXPECT_FALSE(fs::exists(File("unused")));
   int cards = 0;
   for (const auto& entry : fs::directory_iterator(File("cards"))) cards += entry.is_regular_file();
   EXPECT_EQ(cards, 13);
-  // The rows are named once, and nothing else is said.
+  // Nothing is said on a run; the rows left out are named in --help.
   Result again = Run("vga-gallery", {"--capture", File("cards").string()});
-  EXPECT_EQ(again.out, "vga-gallery: rows 14 to 18 have no driver and are left out\n");
+  EXPECT_EQ(again.code, 0);
+  EXPECT_EQ(again.out, "");
   EXPECT_EQ(again.err, "");
+  EXPECT_NE(
+      Run("vga-gallery", {"--help"}).out.find("\nRows 14 to 18 have no driver and are left out.\n"),
+      std::string::npos);
+  // A copy without the font warns about it, and still writes its cards.
+  fs::copy_file(fs::path(TUBE_BIN_DIR) / "vga-gallery", File("vga-gallery"));
+  Result alone = Run(File("vga-gallery").string(), {"--capture", File("bare").string()});
+  EXPECT_EQ(alone.code, 0);
+  EXPECT_EQ(alone.err, "vga-gallery: no font: " + dir.string() +
+                           "/sansf16b.fnt not found, running without it\n");
+  EXPECT_TRUE(fs::exists(File("bare") / "row-13.png"));
+}
+
+// The viewer takes one FILE; any other count is refused before a window or a
+// run starts, in the name of the program that was run.
+TEST_F(Commands, PcxViewTakesOneFile) {
+  Check("pcx-view-capture",
+        {
+            {{"--raw=@/a.raw"}, 2, false, "pcx-view-capture: no FILE given"},
+            {{"--raw=@/a.raw", "a.pcx", "b.pcx"}, 2, false, "pcx-view-capture: one FILE, not 2"},
+            {{"--raw=@/a.raw", "@/none.pcx"},
+             1,
+             false,
+             "pcx-view-capture: " + dir.string() + "/none.pcx: cannot open it"},
+            {{"--raw=@/a.raw", TUBE_BIN_DIR "/Duzevuv.pcx"}, 0, false, ""},
+        });
+  if (!fs::exists(fs::path(TUBE_BIN_DIR) / "pcx-view")) return;
+  // Without a display a run that got as far as the window would end with 1.
+  Check("pcx-view", {
+                        {{}, 2, false, "pcx-view: no FILE given"},
+                        {{"a.pcx", "b.pcx", "c.pcx"}, 2, false, "pcx-view: one FILE, not 3"},
+                        {{"a.pcx"}, 1, false, "pcx-view: no display to open a window on"},
+                    });
 }
 
 // A data folder with the files named in present (copied from the build) and

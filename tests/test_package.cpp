@@ -71,7 +71,7 @@ bool Package::built = false;
 TEST_F(Package, InstallsThePublicFaceAndNothingOfTheEmulatorOrTheDemo) {
   const fs::path include = dir / "prefix" / "include" / "tube";
   for (const char* name : {"graphics.h", "screen.h", "palette.h", "hsv.h", "pcx.h", "font.h",
-                           "keyboard.h", "runner.h", "capture_runner.h", "data.h"}) {
+                           "keyboard.h", "options.h", "runner.h", "capture_runner.h", "data.h"}) {
     EXPECT_TRUE(fs::exists(include / name)) << name;
   }
   for (const char* name : {"vga.h", "adapter.h", "frontend.h", "demo.h", "tube.h", "reader.h"}) {
@@ -155,7 +155,7 @@ TEST_F(Package, AFileTheViewerCannotShowIsOneLineAndAFailure) {
     const Result r =
         Shell(Quote(Viewer().string()) + " --png " + Quote(png.string()) + " " + Quote(file));
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "pcx-view: " + file.string() + ": " + c.problem + "\n");
+    EXPECT_EQ(r.err, "pcx-view-capture: " + file.string() + ": " + c.problem + "\n");
     EXPECT_FALSE(fs::exists(png));
   }
 }

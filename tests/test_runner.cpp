@@ -1,19 +1,24 @@
 // RunCaptured with programs other than the demo: what a frame is for a program
 // that marks its frames, one that only waits for retraces and one that only
-// waits for keys, and that each of them is ended in order after the last frame.
+// waits for keys, and that each of them is ended in order after the last frame;
+// a program's own part of the command line; the option checks; key scripts.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "adapter/adapter.h"
 #include "adapter/hardware.h"
 #include "graphics/graphics.h"
 #include "run/capture_runner.h"
+#include "run/key_script.h"
+#include "run/options.h"
 #include "run/runner.h"
 #include "screen/screen.h"
 #include "system/keyboard.h"
@@ -190,6 +195,181 @@ TEST_F(Runner, OperandsReachTheProgramOnlyWhenItTakesSome) {
   program.operands = "FILE";
   EXPECT_EQ(Capture(program, {"picture.pcx", "--", "--odd"}, first), 0);
   EXPECT_EQ(got, (std::vector<std::string>{"picture.pcx", "--odd"}));
+}
+
+// RunCaptured with a bare command line: the exit code, and what went to stderr.
+int CaptureWith(const run::Program& program, std::vector<std::string> args, std::string& err) {
+  args.insert(args.begin(), "example-capture");
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  testing::internal::CaptureStderr();
+  const int code = run::RunCaptured(static_cast<int>(args.size()), argv.data(), program);
+  err = testing::internal::GetCapturedStderr();
+  return code;
+}
+
+TEST_F(Runner, TheProgramSpeaksInTheRunnersNameAndChecksItsOperandsFirst) {
+  static std::string name;
+  static int calls;
+  name.clear();
+  calls = 0;
+  run::Program program = Make(
+      [](int, char** argv, void*) {
+        name = argv[0];
+        ++calls;
+        return KeyViewer(0, nullptr, nullptr);
+      },
+      false);
+  program.operands = "FILE";
+  program.checkOperands = [](std::span<const std::string> operands) -> std::string {
+    return operands.size() == 1 ? "" : "one FILE, not " + std::to_string(operands.size());
+  };
+  const std::string raw = (dir / "frame.raw").string();
+  std::string err;
+  EXPECT_EQ(CaptureWith(program, {"--raw", raw, "a", "b"}, err), 2);
+  EXPECT_EQ(err,
+            "example-capture: one FILE, not 2\nTry 'example-capture --help' for the options.\n");
+  EXPECT_EQ(calls, 0);
+  EXPECT_FALSE(fs::exists(raw));
+  EXPECT_EQ(CaptureWith(program, {"--raw", raw, "a"}, err), 0) << err;
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(name, "example-capture");
+}
+
+// A program's own option that runs in place of it: no run, no outputs needed,
+// and none of the runner's options with it.
+TEST_F(Runner, AProgramOptionMayRunInsteadOfTheProgram) {
+  static std::string value;
+  static std::string said;
+  static int calls;
+  value.clear();
+  said.clear();
+  calls = 0;
+  const options::Option own[] = {
+      {.name = "--cards",
+       .arg = "DIR",
+       .help = "the cards, with no screen",
+       .value = &value,
+       .instead =
+           [](const std::string& dir) {
+             said = dir;
+             return 7;
+           }},
+  };
+  run::Program program = Make(
+      [](int, char**, void*) {
+        ++calls;
+        return KeyViewer(0, nullptr, nullptr);
+      },
+      false);
+  program.options = own;
+  std::string err;
+  EXPECT_EQ(CaptureWith(program, {"--cards", "out"}, err), 7) << err;
+  EXPECT_EQ(said, "out");
+  EXPECT_EQ(calls, 0);
+  said.clear();
+  value.clear();
+  EXPECT_EQ(CaptureWith(program, {"--cards", "out", "--raw", (dir / "a.raw").string()}, err), 2);
+  EXPECT_EQ(err.substr(0, err.find('\n')), "example-capture: --raw has no use with --cards");
+  EXPECT_EQ(said, "");
+  // The option is listed with the runner's.
+  testing::internal::CaptureStdout();
+  value.clear();
+  EXPECT_EQ(CaptureWith(program, {"--help"}, err), 0);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                "  --cards DIR       the cards, with no screen\n"),
+            std::string::npos);
+  // Without it the program runs as ever.
+  value.clear();
+  EXPECT_EQ(CaptureWith(program, {"--raw", (dir / "b.raw").string()}, err), 0) << err;
+  EXPECT_EQ(calls, 1);
+}
+
+// Each option checks its own last value, in the order of the tables; the rules
+// come after every option's check; help and a parse error come first of all.
+TEST(Options, ChecksSeeTheLastValueInTableOrderThenTheRules) {
+  std::string a, b;
+  std::vector<std::string> checked;
+  const auto check = [&](const std::string& value) -> std::string {
+    checked.push_back(value);
+    return value == "bad" ? "bad " + value : "";
+  };
+  const options::Option table[] = {
+      {.name = "--a", .arg = "X", .help = "", .value = &a, .check = check},
+      {.name = "--b", .arg = "X", .help = "", .value = &b, .check = check},
+  };
+  const std::span<const options::Option> tables[] = {table};
+  const options::Rule rules[] = {[&] { return a == b ? "--a and --b alike" : std::string(); }};
+  const options::Command command = {
+      .name = "t", .operands = "", .summary = "", .notes = "", .tables = tables, .rules = rules};
+  struct Case {
+    std::vector<std::string> args;
+    options::Parsed parsed;
+    std::string error;
+    std::vector<std::string> checked;
+  } const cases[] = {
+      {{"--b", "2", "--a", "bad", "--a", "1"}, options::Parsed::Run, "", {"1", "2"}},
+      {{"--b", "bad", "--a", "bad"}, options::Parsed::Bad, "bad bad", {"bad"}},
+      {{"--a", "1", "--b", "1"}, options::Parsed::Bad, "--a and --b alike", {"1", "1"}},
+      {{"--b", "3"}, options::Parsed::Run, "", {"3"}},
+      {{"--a", "bad", "--help"}, options::Parsed::Help, "", {}},
+      {{"--a", "bad", "--c"}, options::Parsed::Bad, "unknown option --c", {}},
+      {{"x"}, options::Parsed::Bad, "unexpected argument x", {}},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const std::string& arg : c.args) trace += arg + " ";
+    SCOPED_TRACE(trace);
+    a.clear();
+    b.clear();
+    checked.clear();
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "t");
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    std::vector<std::string> operands;
+    std::string error;
+    EXPECT_EQ(options::Parse(static_cast<int>(argv.size()), argv.data(), command, operands, error),
+              c.parsed);
+    if (c.parsed == options::Parsed::Bad) {
+      EXPECT_EQ(error, c.error);
+    }
+    EXPECT_EQ(checked, c.checked);
+  }
+}
+
+// Named keys and waits in any case; outside braces each character is one key.
+TEST(KeyScript, NamesAreReadInAnyCase) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"{esc}{ESC}{eSc}", "{Esc}{Esc}{Esc}"},
+      {"{tab}{ENTER}{space}{lbrace}{RBRACE}", "{Tab}{Enter}{Space}{LBrace}{RBrace}"},
+      {"{up}{DOWN}{left}{RIGHT}", "{Up}{Down}{Left}{Right}"},
+      {"{f1}{f10}{F5}", "{F1}{F10}{F5}"},
+      {"a{WAIT 3}b{Wait 1}", "a{wait 3}b{wait 1}"},
+  };
+  auto steps = [](const char* script) {
+    std::vector<keyscript::Step> parsed;
+    std::string error;
+    EXPECT_TRUE(keyscript::Parse(script, parsed, error)) << script << ": " << error;
+    std::vector<std::pair<int, uint32_t>> out;
+    for (const keyscript::Step& step : parsed) out.emplace_back(step.kind, step.value);
+    return out;
+  };
+  for (const auto& [any, canonical] : cases) {
+    SCOPED_TRACE(any);
+    EXPECT_EQ(steps(any), steps(canonical));
+  }
+  EXPECT_EQ(steps("1F1"), (std::vector<std::pair<int, uint32_t>>{
+                              {keyscript::Step::Key, '1'},
+                              {keyscript::Step::Key, 'F'},
+                              {keyscript::Step::Key, '1'},
+                          }));
+  for (const char* refused : {"{f11}", "{f0}", "{escape}", "{es}", "{waitx 1}", "{F 1}"}) {
+    std::vector<keyscript::Step> parsed;
+    std::string error;
+    EXPECT_FALSE(keyscript::Parse(refused, parsed, error)) << refused;
+  }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 # The demo in a real window under Xvfb: real key presses, a screenshot checked for
 # the palette swatch, the F12 screenshot, Alt+Enter there and back with no window
 # manager and under openbox, then the three ways out (Escape, the window
-# manager's close request, SIGTERM) with their exit codes. Usage: window_e2e.sh BIN_DIR
+# manager's close request, SIGTERM) with their exit codes; the gallery's window
+# and its ways out. Usage: window_e2e.sh BIN_DIR
 set -u
 
 BIN=${1:?usage: window_e2e.sh BIN_DIR}
@@ -55,10 +56,10 @@ cc -o "$WORK/wm_close" "$WORK/wm_close.c" -lX11 2>"$WORK/cc.log" ||
   fail "cannot build the WM_DELETE_WINDOW sender: $(cat "$WORK/cc.log")"
 
 WIN=
-# Starts the demo in $WORK, where F12 saves, and waits for its window, which
-# gets the keyboard focus.
+# Starts the demo (or the program and arguments given) in $WORK, where F12
+# saves, and waits for its window, which gets the keyboard focus.
 start_tube() {
-  (cd "$WORK" && exec "$TUBE") >"$WORK/tube.log" 2>&1 &
+  (cd "$WORK" && exec "${@:-$TUBE}") >"$WORK/tube.log" 2>&1 &
   TUBE_PID=$!
   # SDL may replace its first window while it picks a renderer: take the last
   # visible one once it has settled.
@@ -242,4 +243,15 @@ check_toggles openbox
 xdotool key Escape
 expect_exit 0 5 "Escape under openbox"
 kill "$OPENBOX_PID" 2>/dev/null
+
+# Case 5: the gallery in the same runner: the window's options, and a stop
+# signal ends it while it waits for a key, as it ends the demo.
+start_tube "$BIN/vga-gallery" --size 640x400
+[ "$(xdotool getwindowgeometry "$WIN" | awk '/Geometry/ { print $2 }')" = 640x400 ] ||
+  fail "the gallery's window is not 640 x 400"
+xdotool key space Escape
+expect_exit 0 5 "the gallery: Space, Escape"
+start_tube "$BIN/vga-gallery"
+kill -TERM "$TUBE_PID"
+expect_exit 143 5 "the gallery: SIGTERM"
 echo "all cases passed"

@@ -1,6 +1,7 @@
 // vga-gallery: a test card for every row of the mode table, drawn through
-// ScreenOps alone. In a window Space or Right shows the next row, Left the one
-// before, Escape quits; with --capture DIR it writes DIR/row-NN.png per row.
+// ScreenOps alone, a program for the window runner. In the window Space or
+// Right shows the next row, Left the one before, Escape quits; --capture DIR
+// writes DIR/row-NN.png per row instead, with no window.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,15 +18,12 @@
 #include "graphics/image.h"
 #include "palette/palette.h"
 #include "run/options.h"
+#include "run/window_runner.h"
 #include "screen/screen.h"
 #include "system/frontend.h"
 #include "system/keyboard.h"
 #include "system/png_writer.h"
 #include "system/program.h"
-
-#ifdef TUBE_WINDOW
-#include "frontends/window/window.h"
-#endif
 
 namespace {
 
@@ -225,7 +223,7 @@ void DrawCard(int row, const ModeEntry& m) {
 constexpr const char* Name = "vga-gallery";
 
 // The rows whose kind has no driver, named once: "rows 14 to 18".
-void NoteRowsWithoutDriver() {
+std::string RowsWithoutDriver() {
   int first = 0, last = 0;
   std::string rows;
   auto flush = [&] {
@@ -245,8 +243,7 @@ void NoteRowsWithoutDriver() {
     }
   }
   flush();
-  if (!rows.empty())
-    std::printf("%s: rows %s have no driver and are left out\n", Name, rows.c_str());
+  return rows;
 }
 
 // Sets the row's mode and draws its card; false for a row that cannot be set
@@ -266,8 +263,15 @@ bool ShowRow(int row) {
   return true;
 }
 
-// DIR itself is made when missing, but not the folders above it: a mistyped
-// path fails here instead of growing a tree somewhere unexpected.
+void LoadCardFont() {
+  ShortString path = DirOfPath(ProgramPath());
+  path.Append("sansf16b.fnt");
+  LoadFont(path.View(), Font);
+}
+
+// --capture DIR, with no window: DIR itself is made when missing, but not the
+// folders above it, so that a mistyped path fails here instead of growing a
+// tree somewhere unexpected.
 int Capture(const std::string& dir) {
   namespace fs = std::filesystem;
   std::error_code error;
@@ -285,7 +289,7 @@ int Capture(const std::string& dir) {
       return 1;
     }
   }
-  NoteRowsWithoutDriver();
+  LoadCardFont();
   frontend::OpenHeadless();
   int code = 0;
   for (int row = 1; row <= ModeRows; ++row) {
@@ -308,7 +312,6 @@ int Capture(const std::string& dir) {
   return code;
 }
 
-#ifdef TUBE_WINDOW
 // +1 for Space or Right, -1 for Left, 0 for Escape; other keys are ignored.
 int ReadMove() {
   for (;;) {
@@ -322,17 +325,9 @@ int ReadMove() {
   }
 }
 
-int Browse() {
-  std::string error;
-  frontend::WindowSettings settings;
-  settings.title = "VGA gallery";
-  settings.shotName = "vga-gallery";
-  if (!frontend::OpenWindow(settings, error)) {
-    std::fprintf(stderr, "%s: %s, or use --capture DIR to write the cards as PNG files\n", Name,
-                 error.c_str());
-    return 1;
-  }
-  NoteRowsWithoutDriver();
+// The cards in the window the runner opened.
+int Browse(int, char**, void*) {
+  LoadCardFont();
   int row = 1, step = 1;
   for (int tries = 0; tries < ModeRows;) {
     if (!ShowRow(row)) {
@@ -348,17 +343,8 @@ int Browse() {
     row = (row - 1 + step + ModeRows) % ModeRows + 1;
   }
   CloseGraphics();
-  frontend::Shutdown();
   return 0;
 }
-#else
-int Browse() {
-  std::fprintf(stderr, "%s: built without a window; use --capture DIR\n", Name);
-  return 1;
-}
-#endif
-
-}  // namespace
 
 constexpr const char* Summary =
     "A test card for each row of the mode table that has a driver (rows 1 to 13),\n"
@@ -370,30 +356,37 @@ constexpr const char* Keys =
     "  Esc           quit; closing the window does the same\n"
     "  F12           save a screenshot in the current directory\n";
 
+std::string CaptureDir;
+const options::Option GalleryOptions[] = {
+    {.name = "--capture",
+     .arg = "DIR",
+     .help = "no window: write DIR/row-NN.png for every card and end\n"
+             "(DIR is made if missing, the folders above it are not)",
+     .value = &CaptureDir,
+     .instead = Capture},
+};
+
+constexpr run::DataFile Files[] = {{"font", "sansf16b.fnt"}};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  std::string captureDir;
-  const options::Option table[] = {
-      {"--capture", "DIR",
-       "no window: write DIR/row-NN.png for every card and end\n"
-       "(DIR is made if missing, the folders above it are not)",
-       &captureDir},
+  std::string notes = Keys;
+  if (const std::string rows = RowsWithoutDriver(); !rows.empty())
+    notes.append("\nRows ").append(rows).append(" have no driver and are left out.\n");
+  const run::Program gallery = {
+      .name = Name,
+      .title = "VGA gallery",
+      .summary = Summary,
+      .notes = notes.c_str(),
+      .operands = nullptr,
+      .options = GalleryOptions,
+      .data = Files,
+      .marksFrames = false,
+      .frameName = "card",
+      .withoutScreen = "or use --capture DIR to write the cards as PNG files",
+      .main = Browse,
+      .context = nullptr,
   };
-  const std::span<const options::Option> tables[] = {table};
-  std::string error;
-  switch (options::Parse(argc, argv, tables, nullptr, error)) {
-    case options::Parsed::Help:
-      options::PrintHelp(stdout, Name, "", Summary, tables, Keys);
-      return 0;
-    case options::Parsed::Version: options::PrintVersion(stdout, Name); return 0;
-    case options::Parsed::Bad:
-      std::fprintf(stderr, "%s: %s\n", Name, error.c_str());
-      options::PrintTryHelp(stderr, Name);
-      return 2;
-    case options::Parsed::Run: break;
-  }
-  SetProgramArgument(argv[0]);
-  ShortString fontPath = DirOfPath(ProgramPath());
-  fontPath.Append("sansf16b.fnt");
-  LoadFont(fontPath.View(), Font);
-  return captureDir.empty() ? Browse() : Capture(captureDir);
+  return run::RunInWindow(argc, argv, gallery);
 }

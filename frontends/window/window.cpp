@@ -23,6 +23,7 @@
 #include "system/frontend.h"
 #include "system/key_table.h"
 #include "system/keyboard.h"
+#include "system/signals.h"
 
 namespace frontend {
 namespace {
@@ -139,6 +140,12 @@ void WindowPump() {
 }
 
 bool WindowWaitForEvent() {
+  // A stop signal asks for an orderly end, as closing the window does, also of
+  // a program that waits for a key.
+  if (StopSignal() != 0) {
+    PushKey(KeyEscape);
+    return true;
+  }
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, EventWaitMs)) Handle(event);
   return true;
