@@ -34,6 +34,18 @@ foreach(header ${TUBE_PUBLIC_HEADERS})
     endif()
     string(REPLACE "${line}" "#include \"${name}\"" text "${text}")
   endforeach()
+  # A file the comments name is named as installed; one that is not installed
+  # would send the reader nowhere.
+  foreach(other ${TUBE_PUBLIC_HEADERS})
+    get_filename_component(other_name ${other} NAME)
+    string(REPLACE "${other}" "tube/${other_name}" text "${text}")
+  endforeach()
+  string(REGEX MATCHALL "[a-z_]+/[a-z_]+\\.(h|cpp)" named "${text}")
+  foreach(path ${named})
+    if(NOT path MATCHES "^tube/")
+      message(FATAL_ERROR "public header ${header} names ${path}, which is not installed")
+    endif()
+  endforeach()
   get_filename_component(name ${header} NAME)
   # Rewritten only when it changed, so that a configuration rebuilds nothing.
   set(output ${TUBE_PUBLIC_DIR}/tube/${name})

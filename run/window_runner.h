@@ -1,7 +1,7 @@
 // A program in the SDL2 window: its command line (the window's options, -h,
 // --version and the program's operands), the data-file warnings, the window on
 // the real clock, the program's function, and the window closed after it. The
-// browser build has its own, without a command line (run/window_runner_page.cpp).
+// browser build has its own, without a command line.
 #pragma once
 
 #include "run/runner.h"
