@@ -36,21 +36,7 @@ void DrawReadout() { linear::OutText(10, 10, ReadoutText().View()); }
 
 void DrawSwatch(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t columns, uint8_t rows,
                 uint8_t first) {
-  FillColor = first;
-  // The linear driver's Bar in the slot, as in the demo: the grid in one go
-  // where it can, pixel for pixel the calls' work. Any other routine gets them.
-  if (ScreenOps.Bar == linear::Bar && linear::BarGrid(x, y, w, h, columns, rows, first)) {
-    FillColor = static_cast<uint8_t>(first + rows * columns);
-    return;
-  }
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < columns; ++c) {
-      int16_t x1 = Wrap16(x + c * w);
-      int16_t y1 = Wrap16(y + r * h);
-      ScreenOps.Bar(x1, y1, Wrap16(x1 + w - 1), Wrap16(y1 + h - 1));
-      ++FillColor;
-    }
-  }
+  FastOps.BarGrid(x, y, w, h, columns, rows, first);
 }
 
 void DrawHelp() {

@@ -204,11 +204,11 @@ void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 // sets for each in turn, where the grid lies wholly within the clip, w, h >= 1
 // (so that no two bars meet and none is cut) and it is at most 256 pixels
 // wide. Returns false, having drawn nothing, elsewhere. Each line of a grid
-// row is the row's first colour added to one line of bar numbers: the palette
-// swatch's 256 bars of 2 x 2 pixels cost far more as 256 clipped calls.
+// row is the row's first colour added to one line of bar numbers: a grid of
+// small bars costs far more as one clipped call a bar.
 template <Target& T>
-bool BarGrid(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t columns, uint8_t rows,
-             uint8_t first) {
+bool FillBarGrid(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t columns, uint8_t rows,
+                 uint8_t first) {
   const Rect c = T.Clip;
   const int32_t width = int32_t{columns} * w;
   if (w < 1 || h < 1 || width > 256 || x < c.X1 || y < c.Y1 || x + width - 1 > c.X2 ||
@@ -300,14 +300,14 @@ void FlatTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, in
 }
 
 // What FlatTriangle(p1, p2, p3) and FlatTriangle(p2, p3, p4) set, in one walk
-// of their union, where raster::WalkFlatCell takes the cell; returns false,
+// of their union, where raster::WalkCellUnion takes the cell; returns false,
 // having drawn nothing, where it does not, and the caller draws both triangles.
 template <Target& T>
-[[gnu::always_inline]] inline bool FlatCell(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
-                                            int16_t x3, int16_t y3, int16_t x4, int16_t y4) {
+[[gnu::always_inline]] inline bool FillCellUnion(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                                                 int16_t x3, int16_t y3, int16_t x4, int16_t y4) {
   const FlatFill f = FlatFillOf<T>();
   uint8_t* row = nullptr;
-  return raster::WalkFlatCell<6>(
+  return raster::WalkCellUnion<6>(
       T.Clip, x1, y1, x2, y2, x3, y3, x4, y4,
       [&](int32_t, int32_t left, int32_t right) {
         FillSpan<true>(f, row, left, right);

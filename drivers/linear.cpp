@@ -1,5 +1,6 @@
 // The linear 256-colour screen driver (kind 3): BIOS mode 13h and the chunky
-// routines run on the screen target, so it draws wherever TargetBase points.
+// routines run on the screen target, so it draws wherever TargetBase points;
+// its forms of the compound operations walk a cell once and fill a grid at once.
 #include "drivers/linear.h"
 
 #include "adapter/hardware.h"
@@ -7,31 +8,6 @@
 #include "drivers/raster.h"
 
 namespace linear {
-
-void Install(ScreenOpsTable& ops) {
-  ops.SetMode = SetMode;
-  ops.Bar = Bar;
-  ops.ShadedTriangle = ShadedTriangle;
-  ops.FlatTriangle = FlatTriangle;
-  ops.Line = Line;
-  ops.HLine = HLine;
-  ops.VLine = VLine;
-  ops.Clear = Clear;
-  ops.PutPixel = PutPixel;
-  ops.GetPixel = GetPixel;
-  ops.OutText = OutText;
-  ops.OutChars = OutChars;
-  ops.DrawGlyph = DrawGlyph;
-  ops.PutBitmap = Nothing;
-  ops.CopyRect = Nothing;
-  ops.PutImage = PutImage;
-  ops.GetImage = GetImage;
-  ops.SetRunPos = SetRunPos;
-  ops.WriteRun = WriteRun;
-  ops.ReadNext = ReadNext;
-  ops.SaveBank = Nothing;
-  ops.RestoreBank = Nothing;
-}
 
 // Only 13h is served: the linear-frame-buffer VBE modes are not, and no row of
 // the mode table asks for them.
@@ -54,10 +30,6 @@ void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   chunky::Bar<ScreenTarget>(x1, y1, x2, y2);
 }
-bool BarGrid(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t columns, uint8_t rows,
-             uint8_t first) {
-  return chunky::BarGrid<ScreenTarget>(x, y, w, h, columns, rows, first);
-}
 bool ClipLine(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2) {
   return raster::ClipLine(Viewport, x1, y1, x2, y2);
 }
@@ -67,12 +39,6 @@ uint8_t ReadNext() { return chunky::ReadNext<ScreenTarget>(); }
 
 void FlatTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3) {
   chunky::FlatTriangle<ScreenTarget>(x1, y1, x2, y2, x3, y3);
-}
-void FlatCell(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3, int16_t x4,
-              int16_t y4) {
-  if (chunky::FlatCell<ScreenTarget>(x1, y1, x2, y2, x3, y3, x4, y4)) return;
-  FlatTriangle(x1, y1, x2, y2, x3, y3);
-  FlatTriangle(x2, y2, x3, y3, x4, y4);
 }
 void ShadedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
                     uint16_t c1, uint16_t c2, uint16_t c3) {
@@ -92,6 +58,62 @@ Image* GetImage(int16_t x, int16_t y, uint16_t w, uint16_t h) {
 }
 void AddImage(int16_t x, int16_t y, uint8_t mask, const Image* image) {
   chunky::AddImage<ScreenTarget>(x, y, mask, image);
+}
+
+namespace {
+
+// The driver's forms of the compound operations set what the plain forms set
+// through this driver's own slots, so they serve only while those slots still
+// hold its routines; a slot that a caller has replaced gets the plain calls.
+void FlatCellInOneWalk(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
+                       int16_t x4, int16_t y4) {
+  if (ScreenOps.FlatTriangle != FlatTriangle) {
+    return FlatCellByTriangles(x1, y1, x2, y2, x3, y3, x4, y4);
+  }
+  if (chunky::FillCellUnion<ScreenTarget>(x1, y1, x2, y2, x3, y3, x4, y4)) return;
+  FlatTriangle(x1, y1, x2, y2, x3, y3);
+  FlatTriangle(x2, y2, x3, y3, x4, y4);
+}
+
+void BarGridInOneGo(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t columns, uint8_t rows,
+                    uint8_t first) {
+  if (ScreenOps.Bar == Bar && chunky::FillBarGrid<ScreenTarget>(x, y, w, h, columns, rows, first)) {
+    FillColor = static_cast<uint8_t>(first + rows * columns);
+    return;
+  }
+  BarGridByBars(x, y, w, h, columns, rows, first);
+}
+
+}  // namespace
+
+void Install(ScreenOpsTable& ops, FastOpsTable& fast) {
+  ops = {
+      .SetMode = SetMode,
+      .Bar = Bar,
+      .ShadedTriangle = ShadedTriangle,
+      .FlatTriangle = FlatTriangle,
+      .Unused1 = nullptr,
+      .Unused2 = nullptr,
+      .Line = Line,
+      .HLine = HLine,
+      .VLine = VLine,
+      .Clear = Clear,
+      .PutPixel = PutPixel,
+      .GetPixel = GetPixel,
+      .OutText = OutText,
+      .OutChars = OutChars,
+      .DrawGlyph = DrawGlyph,
+      .PutBitmap = Nothing,
+      .CopyRect = Nothing,
+      .PutImage = PutImage,
+      .GetImage = GetImage,
+      .SetRunPos = SetRunPos,
+      .WriteRun = WriteRun,
+      .ReadNext = ReadNext,
+      .SaveBank = Nothing,
+      .RestoreBank = Nothing,
+  };
+  fast = {.FlatCell = FlatCellInOneWalk, .BarGrid = BarGridInOneGo};
 }
 
 }  // namespace linear

@@ -10,8 +10,9 @@
 
 namespace linear {
 
-// Fills ops with this driver's routines (InitGraphics does it for kind 3).
-void Install(ScreenOpsTable& ops);
+// Fills ops with this driver's routines and fast with its forms of the
+// compound operations (InitGraphics does it for kind 3).
+void Install(ScreenOpsTable& ops, FastOpsTable& fast);
 
 // The routines behind the ScreenOps slots of the same names, to be called
 // directly for speed (docs/library.md describes each slot).
@@ -23,13 +24,6 @@ void HLine(int16_t x1, int16_t x2, int16_t y);              // a row of pixels
 void VLine(int16_t x, int16_t y1, int16_t y2);              // a column of pixels
 void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // any line, clipped
 void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2);   // a filled box in FillColor
-// Bars of w x h in columns x rows from (x, y), colours from first on, as Bar
-// would set them one by one, where the grid lies within the viewport, w, h >=
-// 1 and it is at most 256 pixels wide (chunky::BarGrid); else returns false
-// having drawn nothing. No table
-// slot: the palette swatch calls it directly when the Bar slot holds Bar.
-bool BarGrid(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t columns, uint8_t rows,
-             uint8_t first);
 // Line's clipper against Viewport (raster::ClipLine).
 bool ClipLine(int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2);
 void SetRunPos(int16_t x, int16_t y);  // where WriteRun and ReadNext go on from
@@ -40,11 +34,6 @@ uint8_t ReadNext();                    // the pixel at the run position, then on
 void FlatTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3);
 void ShadedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
                     uint16_t c1, uint16_t c2, uint16_t c3);
-// FlatTriangle(p1, p2, p3) then FlatTriangle(p2, p3, p4), the pixels exactly
-// theirs, mostly drawn as one walk over the rows of both: no table slot, the
-// tube's cells call it directly when the FlatTriangle slot holds this driver's.
-void FlatCell(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3, int16_t x4,
-              int16_t y4);
 
 void OutText(int16_t x, int16_t y, std::string_view s);  // text in Font, DrawColor
 void OutChars(int16_t x, int16_t y, const uint8_t* codes, uint8_t count);   // character codes

@@ -52,28 +52,32 @@ bool SetMode(uint8_t mode) {
 }
 
 void Install(ScreenOpsTable& ops) {
-  ops.SetMode = SetMode;
-  ops.Bar = Bar;
-  ops.ShadedTriangle = ShadedTriangle;
-  ops.FlatTriangle = FlatTriangle;
-  ops.Line = Line;
-  ops.HLine = HLine;
-  ops.VLine = VLine;
-  ops.Clear = Clear;
-  ops.PutPixel = PutPixel;
-  ops.GetPixel = GetPixel;
-  ops.OutText = OutText;
-  ops.OutChars = OutChars;
-  ops.DrawGlyph = DrawGlyph;
-  ops.PutBitmap = PutBitmap;
-  ops.CopyRect = CopyRect;
-  ops.PutImage = PutImage;
-  ops.GetImage = GetImage;
-  ops.SetRunPos = Nothing;
-  ops.WriteRun = Nothing;
-  ops.ReadNext = Nothing;  // gives 0
-  ops.SaveBank = Nothing;
-  ops.RestoreBank = Nothing;
+  ops = {
+      .SetMode = SetMode,
+      .Bar = Bar,
+      .ShadedTriangle = ShadedTriangle,
+      .FlatTriangle = FlatTriangle,
+      .Unused1 = nullptr,
+      .Unused2 = nullptr,
+      .Line = Line,
+      .HLine = HLine,
+      .VLine = VLine,
+      .Clear = Clear,
+      .PutPixel = PutPixel,
+      .GetPixel = GetPixel,
+      .OutText = OutText,
+      .OutChars = OutChars,
+      .DrawGlyph = DrawGlyph,
+      .PutBitmap = PutBitmap,
+      .CopyRect = CopyRect,
+      .PutImage = PutImage,
+      .GetImage = GetImage,
+      .SetRunPos = Nothing,
+      .WriteRun = Nothing,
+      .ReadNext = Nothing,  // gives 0
+      .SaveBank = Nothing,
+      .RestoreBank = Nothing,
+  };
 }
 
 }  // namespace planar

@@ -23,7 +23,7 @@ inline bool Inside(const Rect& clip, int16_t x, int16_t y) {
 
 // Orders both pairs (x1 <= x2, y1 <= y2) and clamps them to clip, as Bar, HLine
 // (y1 = y2) and VLine (x1 = x2) do. Returns false when nothing lies inside. Inline:
-// the palette swatch alone clips 256 bars a frame.
+// a small bar's clip costs as much as a call.
 inline bool ClipBar(const Rect& clip, int16_t& x1, int16_t& y1, int16_t& x2, int16_t& y2) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
@@ -178,7 +178,7 @@ inline constexpr auto Reciprocals = [] {
 
 // d / h truncated toward zero, for h >= 0 (0 counts as 1). The quotients are most
 // of a small triangle's set-up, and a shaded row takes one more, so while |d| <=
-// 2^23 and h < 512 (every position slope, and the colours of the tube) they come
+// 2^23 and h < 512 (every position slope, and colours at most 128 apart) they come
 // from the reciprocal: d * ceil(2^32 / h) / 2^32 then differs from d / h by less
 // than 1 / h, away from zero, too little to reach the next whole number; the
 // product is rounded down for d >= 0 and up below (2^32 - 1 added before the
@@ -209,7 +209,7 @@ void Walk(const Rect& clip, const Vertex& v1, const Vertex& v2, const Vertex& v3
   if (y >= yend) return;
   first(y);
   if (v3.Y - v1.Y == 1) {
-    // One row, y1 (a third of the tube's triangles): the one step of an edge one
+    // One row, y1 (common among small triangles): the one step of an edge one
     // row high lands on its bottom vertex, so the row's edges stand on v3 and on
     // the other vertex of the bottom row, v2 when it is there, else v3 again,
     // with their colours. No quotient is needed.
@@ -280,8 +280,7 @@ template <int FracBits, class Span, class First = detail::NoFirst>
   detail::SortByY(v1, v2, v3);
   const Rect c = clip;  // a copy: the span's stores could otherwise alias it
   // An edge's positions stay between its vertices' columns, so the rows of a
-  // triangle whose corners lie within the clip's columns (nearly all the tube's)
-  // need no clamp.
+  // triangle whose corners lie within the clip's columns need no clamp.
   if (std::min({v1.X, v2.X, v3.X}) >= c.X1 && std::max({v1.X, v2.X, v3.X}) <= c.X2) {
     detail::Walk<FracBits, false, true>(
         c, v1, v2, v3,
@@ -316,16 +315,16 @@ template <int FracBits, class Span, class First = detail::NoFirst>
 // edge's upper corner or both below its lower corner (so never in a convex
 // cell), and such a cell is left to the caller.
 //
-// WalkFlatCell returns false for a cell it leaves, having called nothing; else
+// WalkCellUnion returns false for a cell it leaves, having called nothing; else
 // first(y) and span(y, left, right) as WalkFlatTriangle calls them, for the
 // rows of the cell within the clip. The cell's outline p1, p2, p4, p3 is walked
 // down both ways from its top corner; since no row meets more than two outline
 // edges (four would take both triangles without the shared edge), both ways only
 // ever go down.
 template <int FracBits, class Span, class First>
-[[gnu::always_inline]] inline bool WalkFlatCell(const Rect& clip, int16_t x1, int16_t y1,
-                                                int16_t x2, int16_t y2, int16_t x3, int16_t y3,
-                                                int16_t x4, int16_t y4, Span span, First first) {
+[[gnu::always_inline]] inline bool WalkCellUnion(const Rect& clip, int16_t x1, int16_t y1,
+                                                 int16_t x2, int16_t y2, int16_t x3, int16_t y3,
+                                                 int16_t x4, int16_t y4, Span span, First first) {
   const int32_t X[4] = {x1, x2, x4, x3}, Y[4] = {y1, y2, y4, y3};           // the outline
   const int32_t top = std::min(Y[1], Y[3]), bottom = std::max(Y[1], Y[3]);  // the shared edge
   if (std::max(Y[0], Y[2]) < top || std::min(Y[0], Y[2]) > bottom) return false;

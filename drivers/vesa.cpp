@@ -283,28 +283,32 @@ void RestoreBank() {
 }  // namespace
 
 void Install(ScreenOpsTable& ops) {
-  ops.SetMode = SetMode;
-  ops.Bar = Bar;
-  ops.ShadedTriangle = ShadedTriangle;
-  ops.FlatTriangle = FlatTriangle;
-  ops.Line = Line;
-  ops.HLine = HLine;
-  ops.VLine = VLine;
-  ops.Clear = Clear;
-  ops.PutPixel = PutPixel;
-  ops.GetPixel = GetPixel;
-  ops.OutText = OutText;
-  ops.OutChars = OutChars;
-  ops.DrawGlyph = DrawGlyph;
-  ops.PutBitmap = Nothing;
-  ops.CopyRect = Nothing;
-  ops.PutImage = PutImage;
-  ops.GetImage = GetImage;
-  ops.SetRunPos = SetRunPos;
-  ops.WriteRun = WriteRun;
-  ops.ReadNext = ReadNext;
-  ops.SaveBank = SaveBank;
-  ops.RestoreBank = RestoreBank;
+  ops = {
+      .SetMode = SetMode,
+      .Bar = Bar,
+      .ShadedTriangle = ShadedTriangle,
+      .FlatTriangle = FlatTriangle,
+      .Unused1 = nullptr,
+      .Unused2 = nullptr,
+      .Line = Line,
+      .HLine = HLine,
+      .VLine = VLine,
+      .Clear = Clear,
+      .PutPixel = PutPixel,
+      .GetPixel = GetPixel,
+      .OutText = OutText,
+      .OutChars = OutChars,
+      .DrawGlyph = DrawGlyph,
+      .PutBitmap = Nothing,
+      .CopyRect = Nothing,
+      .PutImage = PutImage,
+      .GetImage = GetImage,
+      .SetRunPos = SetRunPos,
+      .WriteRun = WriteRun,
+      .ReadNext = ReadNext,
+      .SaveBank = SaveBank,
+      .RestoreBank = RestoreBank,
+  };
 }
 
 }  // namespace vesa

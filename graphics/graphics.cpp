@@ -1,9 +1,12 @@
 // The graphics core's state: the mode table, the routine tables, the targets,
-// colours, styles and font, with their program-start values.
+// colours, styles and font, with their program-start values; and the plain forms
+// of the screen's compound operations.
 #include "graphics/graphics.h"
 
 #include <cstring>
 #include <functional>
+
+#include "graphics/utils.h"
 
 const ModeEntry ModeTable[ModeRows] = {
     {KindPlanar, 0x0D, 16, 320, 200},    // 1
@@ -36,6 +39,7 @@ uint8_t SolidFill;
 FontRecord Font;
 ScreenOpsTable ScreenOps;
 ImageOpsTable ImageOps;
+FastOpsTable FastOps = DefaultFastOps;
 
 namespace {
 // The graphics core's start-up step: the font starts blank.
@@ -78,6 +82,25 @@ void DetachTargetsFrom(const Image& image) {
   if (PointsInto(TargetBase, image)) Empty(ScreenTarget);
 }
 
+void FlatCellByTriangles(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
+                         int16_t x4, int16_t y4) {
+  ScreenOps.FlatTriangle(x1, y1, x2, y2, x3, y3);
+  ScreenOps.FlatTriangle(x2, y2, x3, y3, x4, y4);
+}
+
+void BarGridByBars(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t columns, uint8_t rows,
+                   uint8_t first) {
+  FillColor = first;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      int16_t x1 = Wrap16(x + c * w);
+      int16_t y1 = Wrap16(y + r * h);
+      ScreenOps.Bar(x1, y1, Wrap16(x1 + w - 1), Wrap16(y1 + h - 1));
+      ++FillColor;
+    }
+  }
+}
+
 void ClearFont() { std::memset(Font.Glyphs, 0, 255 * 16); }
 
 void ResetStyles() {
@@ -89,6 +112,7 @@ void ResetStyles() {
 void ResetGraphics() {
   ScreenOps = {};
   ImageOps = {};
+  FastOps = DefaultFastOps;
   ScreenTarget = {};
   ImageTarget = {};
   DrawColor = FillColor = WriteMode = 0;

@@ -1,6 +1,7 @@
-// The graphics core: the mode table, the screen and image routine tables, the
-// two drawing targets, the colours and styles every driver reads, and the font.
-// The screen set-up (screen/screen.h) fills this state; the drivers only read it.
+// The graphics core: the mode table, the screen and image routine tables and the
+// screen's compound operations, the two drawing targets, the colours and styles
+// every driver reads, and the font. The screen set-up (screen/screen.h) fills
+// this state; the drivers only read it.
 #pragma once
 
 #include <cstdint>
@@ -106,7 +107,9 @@ using ReadNextOp = uint8_t (*)();
 using BankOp = void (*)();
 
 // The screen routine table: 22 operations in their fixed slot order, and the
-// unused pair after FlatTriangle.
+// unused pair after FlatTriangle. A screen driver's Install assigns the whole
+// table at once, every slot named in order (a slot left out warns), so no slot
+// keeps the routine of the driver before.
 struct ScreenOpsTable {
   SetModeOp SetMode;                // switch the display into the mode
   BarOp Bar;                        // filled box, corners in any order, FillColor
@@ -171,6 +174,34 @@ Result Nothing(Args...) {
 extern ScreenOpsTable ScreenOps;
 extern ImageOpsTable ImageOps;
 
+// The screen's compound operations, beside the fixed table: each is a run of
+// ScreenOps calls, and a driver may install a form of its own that sets the
+// same pixels for less work. Callers call them unconditionally.
+using FlatCellOp = void (*)(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
+                            int16_t x4, int16_t y4);
+using BarGridOp = void (*)(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t columns,
+                           uint8_t rows, uint8_t first);
+struct FastOpsTable {
+  // A cell of two triangles on the edge p2-p3 in FillColor: FlatTriangle(p1, p2,
+  // p3), then FlatTriangle(p2, p3, p4).
+  FlatCellOp FlatCell;
+  // columns x rows bars of w x h, left to right and then down, the first at (x,
+  // y), in the colours from first on: Bar for each in turn with FillColor, which
+  // then rises by one, so it ends at first + columns x rows (modulo 256).
+  BarGridOp BarGrid;
+};
+
+// The plain forms, made of the ScreenOps slots; every mode starts with them.
+void FlatCellByTriangles(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
+                         int16_t x4, int16_t y4);
+void BarGridByBars(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t columns, uint8_t rows,
+                   uint8_t first);
+inline constexpr FastOpsTable DefaultFastOps = {FlatCellByTriangles, BarGridByBars};
+
+// Filled with DefaultFastOps at program start, by ResetGraphics and by
+// InitGraphics for every mode, and then by the driver that has forms of its own.
+extern FastOpsTable FastOps;
+
 // Called by FreeImage: a target whose pixels (TargetBase, or the image target's
 // blocks) lie in the image's blocks is emptied like a 0 x 0 image target, so
 // that the routines drawing into it draw nothing until it is pointed anew
@@ -181,7 +212,8 @@ void ClearFont();
 // Solid lines and fills: LinePattern FFFFh, OpaquePattern 0, SolidFill 1.
 void ResetStyles();
 
-// Restores the program-start state of this module (tables empty, targets,
-// colours, styles and font zero, then ClearFont), for tests and for tools that
-// run the system more than once in one process.
+// Restores the program-start state of this module (ScreenOps and ImageOps
+// empty, FastOps the plain forms, targets, colours, styles and font zero, then
+// ClearFont), for tests and for tools that run the system more than once in one
+// process.
 void ResetGraphics();

@@ -24,8 +24,9 @@ void FillRowOffsets(Target& target, uint16_t height) {
 }  // namespace
 
 bool InitGraphics(const ModeEntry& entry) {
+  FastOps = DefaultFastOps;
   switch (entry.Kind) {
-    case KindLinear: linear::Install(ScreenOps); break;
+    case KindLinear: linear::Install(ScreenOps, FastOps); break;
     case KindVesa: vesa::Install(ScreenOps); break;
     case KindPlanar: planar::Install(ScreenOps); break;
     default: return false;  // no driver: leave the display alone

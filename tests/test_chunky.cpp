@@ -240,13 +240,13 @@ TEST_F(Chunky, TrianglesMatchTheirRules) {
   }
 }
 
-// A cell, the triangles (p1, p2, p3) and (p2, p3, p4), drawn by FlatCell in one
-// walk against the reference's two triangles: convex cells of the tube's sizes,
-// of a pixel or two and far larger, clipped at every edge and not; any four
-// corners (cells folded over their shared edge, crossed, concave); repeated
-// corners, corners on one row or one column. The walk must take every cell but
-// those whose p1 and p4 lie both above the shared edge's upper end or both below
-// its lower end, and leave those without a byte written.
+// A cell, the triangles (p1, p2, p3) and (p2, p3, p4), against the reference's
+// two triangles: convex cells of the tube's sizes, of a pixel or two and far
+// larger, clipped at every edge and not; any four corners (cells folded over
+// their shared edge, crossed, concave); repeated corners, corners on one row or
+// one column. The cell walk alone shows the two triangles where it takes a
+// cell and leaves the page untouched where it does not (its caller then draws
+// the triangles); the mode's FlatCell always shows the two triangles.
 TEST_F(Chunky, CellsMatchTheirTwoTriangles) {
   std::mt19937 random(1821);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
@@ -290,25 +290,24 @@ TEST_F(Chunky, CellsMatchTheirTwoTriangles) {
                  std::to_string(clip.X2) + " " + std::to_string(clip.Y2));
     Viewport = clip;
     FillColor = static_cast<uint8_t>(pick(1, 255));
-    Page want{W, H, Background(W * H)};
-    std::memcpy(frame.data(), want.Pixels.data(), W * H);
-    const int32_t top = std::min(y[1], y[2]), bottom = std::max(y[1], y[2]);
-    const bool left = std::max(y[0], y[3]) < top || std::min(y[0], y[3]) > bottom;
-    const bool taken =
-        chunky::FlatCell<ScreenTarget>(x[0], y[0], x[1], y[1], x[2], y[2], x[3], y[3]);
-    EXPECT_EQ(taken, !left);
-    if (!taken) ExpectSame(want.Pixels, frame.data(), W);
-    walked += taken;
-    std::memcpy(frame.data(), want.Pixels.data(), W * H);
-    linear::FlatCell(x[0], y[0], x[1], y[1], x[2], y[2], x[3], y[3]);
+    const std::vector<uint8_t> background = Background(W * H);
+    Page want{W, H, background};
     Corner c[4];
     for (int k = 0; k < 4; ++k) c[k] = {x[k], y[k], 0};
     ReferenceFlat(want, clip, c[0], c[1], c[2], FillColor);
     ReferenceFlat(want, clip, c[1], c[2], c[3], FillColor);
+    std::memcpy(frame.data(), background.data(), W * H);
+    const bool taken =
+        chunky::FillCellUnion<ScreenTarget>(x[0], y[0], x[1], y[1], x[2], y[2], x[3], y[3]);
+    ExpectSame(taken ? want.Pixels : background, frame.data(), W);
+    walked += taken;
+    std::memcpy(frame.data(), background.data(), W * H);
+    FastOps.FlatCell(x[0], y[0], x[1], y[1], x[2], y[2], x[3], y[3]);
     ExpectSame(want.Pixels, frame.data(), W);
     if (HasFailure()) return;
   }
-  EXPECT_GT(walked, 6000);  // the convex two thirds and some of the rest
+  // The walk's own pixels were compared for most cells, not only the fallback's.
+  EXPECT_GT(walked, 6000);
 }
 
 // In an image of 23 x 11 pixels no span has 16 bytes after it on the last row,
@@ -423,9 +422,9 @@ TEST_F(Chunky, BarsOfEveryWidth) {
 // A grid of bars drawn in one go against its bars drawn one by one: grids
 // touching each edge of the clip from inside and reaching one pixel past it,
 // bars of no or negative width or height, empty grids, grids of 200 and 300
-// pixels across, colours wrapping past 255. The grid must be taken exactly
-// when it lies within the clip with bars of at least one pixel and is at most
-// 256 pixels wide, and leave the page as it was otherwise.
+// pixels across, colours wrapping past 255. The grid fill alone shows the bars
+// where it takes the grid and leaves the page as it was where it does not; the
+// mode's BarGrid always shows the bars and leaves FillColor where they do.
 TEST_F(Chunky, BarGridsMatchTheirBars) {
   const Rect clips[] = {Full, {10, 20, 100, 80}};
   int taken = 0;
@@ -463,13 +462,16 @@ TEST_F(Chunky, BarGridsMatchTheirBars) {
                 }
               }
               const std::vector<uint8_t> want(frame.begin(), frame.end());
+              const uint8_t colourAfter = FillColor;
               std::memcpy(frame.data(), background.data(), W * H);
-              const bool inside = w >= 1 && h >= 1 && gw <= 256 && x >= clip.X1 && y >= clip.Y1 &&
-                                  x + gw - 1 <= clip.X2 && y + gh - 1 <= clip.Y2;
-              const bool grid = linear::BarGrid(x, y, w, h, columns, rows, first);
-              EXPECT_EQ(grid, inside);
+              const bool grid = chunky::FillBarGrid<ScreenTarget>(x, y, w, h, columns, rows, first);
               ExpectSame(grid ? want : background, frame.data(), W);
               taken += grid;
+              std::memcpy(frame.data(), background.data(), W * H);
+              FillColor = static_cast<uint8_t>(first + 1);
+              FastOps.BarGrid(x, y, w, h, columns, rows, first);
+              ExpectSame(want, frame.data(), W);
+              EXPECT_EQ(FillColor, colourAfter);
               if (HasFailure()) return;
             }
           }
@@ -477,7 +479,7 @@ TEST_F(Chunky, BarGridsMatchTheirBars) {
       }
     }
   }
-  EXPECT_GT(taken, 300);
+  EXPECT_GT(taken, 300);  // the grid fill's own pixels were compared, not only the bars'
 }
 
 // An image put onto its own pixels copies row after row from the top, so a

@@ -1,12 +1,15 @@
 // The graphics core: what each row of the mode table gives, InitGraphics and
-// SetImageTarget figures, image records, the heap's overflow exit and the
-// shared utilities.
+// SetImageTarget figures, the routine tables each mode installs, image
+// records, the heap's overflow exit and the shared utilities.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <ostream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,9 +61,9 @@ size_t Count(const Picture& p, uint8_t value) {
   return static_cast<size_t>(std::count(p.Pixels.begin(), p.Pixels.end(), value));
 }
 
-class ModeRows : public ScreenRowTest {};
+class EachRow : public ScreenRowTest {};
 
-TEST_P(ModeRows, InitGraphicsGivesThePictureOfItsRow) {
+TEST_P(EachRow, InitGraphicsGivesThePictureOfItsRow) {
   const ModeFacts& m = RowFacts[Row() - 1];
   const auto w = static_cast<int16_t>(m.width), h = static_cast<int16_t>(m.height);
   // A page painted before InitGraphics comes back cleared.
@@ -106,7 +109,7 @@ TEST_P(ModeRows, InitGraphicsGivesThePictureOfItsRow) {
   EXPECT_TRUE(adapter::InTextMode());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ModeRows, ::testing::Range(1, 14), RowName);
+INSTANTIATE_TEST_SUITE_P(Rows, EachRow, ::testing::Range(1, 14), RowName);
 
 TEST_F(GraphicsCore, RowOffsetsKeepSixteenBitsAndStopAtRow800) {
   ASSERT_TRUE(InitGraphics(ModeRow(12)));  // 1024 x 768 banked
@@ -129,26 +132,201 @@ TEST_F(GraphicsCore, DriverlessRowsAreRefusedBeforeTheDisplayIsTouched) {
   EXPECT_TRUE(adapter::InTextMode());
 }
 
-std::vector<std::pair<const char*, bool>> ImageSlots() {
-  return {{"Bar", ImageOps.Bar != nullptr},
-          {"ShadedTriangle", ImageOps.ShadedTriangle != nullptr},
-          {"FlatTriangle", ImageOps.FlatTriangle != nullptr},
-          {"Line", ImageOps.Line != nullptr},
-          {"HLine", ImageOps.HLine != nullptr},
-          {"VLine", ImageOps.VLine != nullptr},
-          {"Clear", ImageOps.Clear != nullptr},
-          {"PutPixel", ImageOps.PutPixel != nullptr},
-          {"GetPixel", ImageOps.GetPixel != nullptr},
-          {"OutText", ImageOps.OutText != nullptr},
-          {"OutChars", ImageOps.OutChars != nullptr},
-          {"DrawGlyph", ImageOps.DrawGlyph != nullptr},
-          {"PutBitmap", ImageOps.PutBitmap != nullptr},
-          {"CopyRect", ImageOps.CopyRect != nullptr},
-          {"PutImage", ImageOps.PutImage != nullptr},
-          {"GetImage", ImageOps.GetImage != nullptr},
-          {"SetRunPos", ImageOps.SetRunPos != nullptr},
-          {"WriteRun", ImageOps.WriteRun != nullptr},
-          {"ReadNext", ImageOps.ReadNext != nullptr}};
+// What a slot holds: a routine of the driver's own ('o'), the do-nothing
+// routine ('e'), or none ('-'); and the pointer itself, to compare tables.
+struct Slot {
+  const char* Name;
+  char Held;
+  void (*Routine)();
+};
+
+template <class Op>
+Slot Seen(const char* name, Op op) {
+  const Op nothing = Nothing;
+  return {name, op == nullptr ? '-' : op == nothing ? 'e' : 'o', reinterpret_cast<void (*)()>(op)};
+}
+
+std::vector<Slot> ScreenSlots() {
+  const ScreenOpsTable& t = ScreenOps;
+  return {Seen("SetMode", t.SetMode),
+          Seen("Bar", t.Bar),
+          Seen("ShadedTriangle", t.ShadedTriangle),
+          Seen("FlatTriangle", t.FlatTriangle),
+          Seen("Unused1", t.Unused1),
+          Seen("Unused2", t.Unused2),
+          Seen("Line", t.Line),
+          Seen("HLine", t.HLine),
+          Seen("VLine", t.VLine),
+          Seen("Clear", t.Clear),
+          Seen("PutPixel", t.PutPixel),
+          Seen("GetPixel", t.GetPixel),
+          Seen("OutText", t.OutText),
+          Seen("OutChars", t.OutChars),
+          Seen("DrawGlyph", t.DrawGlyph),
+          Seen("PutBitmap", t.PutBitmap),
+          Seen("CopyRect", t.CopyRect),
+          Seen("PutImage", t.PutImage),
+          Seen("GetImage", t.GetImage),
+          Seen("SetRunPos", t.SetRunPos),
+          Seen("WriteRun", t.WriteRun),
+          Seen("ReadNext", t.ReadNext),
+          Seen("SaveBank", t.SaveBank),
+          Seen("RestoreBank", t.RestoreBank)};
+}
+
+// InitGraphics with a row, and the palette closed again if it opened it, so
+// that rows can follow each other.
+bool Open(int row) {
+  if (!InitGraphics(ModeRow(row))) return false;
+  CloseGraphics();
+  return true;
+}
+
+// Every row of the mode table, on a fresh start and after a row of each kind:
+// every slot holds what the kind puts there, the same routines whatever came
+// before, so nothing of the driver before is left; a driverless row leaves the
+// table as it was. FastOps holds the linear driver's forms after its mode and
+// the plain forms after any other row.
+TEST_F(GraphicsCore, EveryModeInstallsTheWholeTableOfItsKind) {
+  // Slot by slot in table order, the unused pair after FlatTriangle.
+  const std::map<int, std::string> held = {
+      {KindLinear,
+       "oooo--ooooooooo"
+       "ee"
+       "oo"
+       "ooo"
+       "ee"},
+      {KindVesa,
+       "oooo--ooooooooo"
+       "ee"
+       "oo"
+       "ooo"
+       "oo"},
+      {KindPlanar,
+       "oooo--ooooooooo"
+       "oo"
+       "oo"
+       "eee"
+       "ee"},
+  };
+  std::map<int, std::vector<Slot>> fresh;
+  for (int row = 1; row <= ModeRows; ++row) {
+    ResetGraphics();
+    if (Open(row)) fresh[row] = ScreenSlots();
+  }
+  ResetGraphics();
+  ASSERT_TRUE(Open(8));
+  const FastOpsTable linearForms = FastOps;
+  EXPECT_NE(linearForms.FlatCell, DefaultFastOps.FlatCell);
+  EXPECT_NE(linearForms.BarGrid, DefaultFastOps.BarGrid);
+
+  for (int before : {0, 8, 4, 10, 14}) {
+    for (int row = 1; row <= ModeRows; ++row) {
+      SCOPED_TRACE("row " + std::to_string(row) + " after row " + std::to_string(before));
+      ResetGraphics();
+      EXPECT_EQ(FastOps.FlatCell, DefaultFastOps.FlatCell);
+      EXPECT_EQ(FastOps.BarGrid, DefaultFastOps.BarGrid);
+      if (before != 0) Open(before);
+      const std::vector<Slot> previous = ScreenSlots();
+      const uint8_t kind = ModeRow(row).Kind;
+      EXPECT_EQ(Open(row), held.count(kind) == 1);
+      const std::vector<Slot> now = ScreenSlots();
+      const std::vector<Slot>& want = held.count(kind) ? fresh[row] : previous;
+      ASSERT_EQ(now.size(), want.size());
+      for (size_t i = 0; i < now.size(); ++i) {
+        if (held.count(kind)) {
+          EXPECT_EQ(now[i].Held, held.at(kind)[i]) << now[i].Name;
+        }
+        EXPECT_EQ(now[i].Routine, want[i].Routine) << now[i].Name;
+      }
+      const FastOpsTable& forms = kind == KindLinear ? linearForms : DefaultFastOps;
+      EXPECT_EQ(FastOps.FlatCell, forms.FlatCell);
+      EXPECT_EQ(FastOps.BarGrid, forms.BarGrid);
+    }
+  }
+}
+
+struct Drawn {
+  char Op;  // 'f' FlatTriangle, 'b' Bar
+  int16_t V[6];
+  uint8_t Fill;
+  bool operator==(const Drawn&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Drawn& d) {
+  out << d.Op;
+  for (int16_t v : d.V) out << " " << v;
+  return out << " in " << int{d.Fill};
+}
+std::vector<Drawn> Recorded;
+void RecordFlat(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3) {
+  Recorded.push_back({'f', {x1, y1, x2, y2, x3, y3}, FillColor});
+}
+void RecordBar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  Recorded.push_back({'b', {x1, y1, x2, y2, 0, 0}, FillColor});
+}
+
+// In every kind of mode a FlatTriangle or Bar slot replaced by the caller gets
+// the plain calls of FlatCell and BarGrid, even for a convex cell and a grid
+// within the screen, which the linear driver's forms would draw themselves.
+TEST_F(GraphicsCore, AReplacedSlotGetsThePlainCallsInEveryKindOfMode) {
+  struct Case {
+    const char* op;
+    void (*call)();
+    std::vector<Drawn> calls;
+    uint8_t fillAfter;
+  };
+  const Case cases[] = {
+      {"FlatCell",
+       [] { FastOps.FlatCell(10, 10, 40, 12, 12, 40, 42, 44); },
+       {{'f', {10, 10, 40, 12, 12, 40}, 77}, {'f', {40, 12, 12, 40, 42, 44}, 77}},
+       77},
+      {"BarGrid",
+       [] { FastOps.BarGrid(20, 30, 3, 2, 3, 2, 254); },
+       {{'b', {20, 30, 22, 31}, 254},
+        {'b', {23, 30, 25, 31}, 255},
+        {'b', {26, 30, 28, 31}, 0},
+        {'b', {20, 32, 22, 33}, 1},
+        {'b', {23, 32, 25, 33}, 2},
+        {'b', {26, 32, 28, 33}, 3}},
+       4},
+  };
+  for (int row : {8, 4, 10, 14}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.op) + " in row " + std::to_string(row));
+      ResetGraphics();
+      Open(row);
+      ScreenOps.FlatTriangle = RecordFlat;
+      ScreenOps.Bar = RecordBar;
+      Recorded.clear();
+      FillColor = 77;
+      c.call();
+      EXPECT_EQ(Recorded, c.calls);
+      EXPECT_EQ(FillColor, c.fillAfter);
+    }
+  }
+}
+
+std::vector<Slot> ImageSlots() {
+  const ImageOpsTable& t = ImageOps;
+  return {Seen("Bar", t.Bar),
+          Seen("ShadedTriangle", t.ShadedTriangle),
+          Seen("FlatTriangle", t.FlatTriangle),
+          Seen("Line", t.Line),
+          Seen("HLine", t.HLine),
+          Seen("VLine", t.VLine),
+          Seen("Clear", t.Clear),
+          Seen("PutPixel", t.PutPixel),
+          Seen("GetPixel", t.GetPixel),
+          Seen("OutText", t.OutText),
+          Seen("OutChars", t.OutChars),
+          Seen("DrawGlyph", t.DrawGlyph),
+          Seen("PutBitmap", t.PutBitmap),
+          Seen("CopyRect", t.CopyRect),
+          Seen("PutImage", t.PutImage),
+          Seen("GetImage", t.GetImage),
+          Seen("SetRunPos", t.SetRunPos),
+          Seen("WriteRun", t.WriteRun),
+          Seen("ReadNext", t.ReadNext)};
 }
 
 TEST_F(GraphicsCore, SetImageTargetFillsTheSlotsOfTheImageKind) {
@@ -161,11 +339,12 @@ TEST_F(GraphicsCore, SetImageTargetFillsTheSlotsOfTheImageKind) {
   EXPECT_EQ(ImageTarget.Clip.X2, 319);
   EXPECT_EQ(ImageTarget.Clip.Y2, 199);
   EXPECT_EQ(ImageTarget.RowOffsets[200], 64000);
-  for (auto [name, filled] : ImageSlots()) {
-    bool expected = std::string(name) != "OutChars" && std::string(name) != "PutBitmap" &&
-                    std::string(name) != "CopyRect";
-    EXPECT_EQ(filled, expected) << name;
+  for (const Slot& slot : ImageSlots()) {
+    const std::string name = slot.Name;
+    bool expected = name != "OutChars" && name != "PutBitmap" && name != "CopyRect";
+    EXPECT_EQ(slot.Held != '-', expected) << name;
   }
+  const std::vector<Slot> chunkySlots = ImageSlots();
 
   ResetGraphics();
   Image* planar = NewImage(320, 200, 4, ImagePlanar);
@@ -175,9 +354,20 @@ TEST_F(GraphicsCore, SetImageTargetFillsTheSlotsOfTheImageKind) {
   for (int p = 0; p < 4; ++p) EXPECT_EQ(ImageTarget.Planes[p], planar->Data[p]) << "plane " << p;
   const std::vector<std::string> six = {"Clear",     "PutPixel", "GetPixel",
                                         "SetRunPos", "WriteRun", "ReadNext"};
-  for (auto [name, filled] : ImageSlots()) {
-    bool expected = std::find(six.begin(), six.end(), name) != six.end();
-    EXPECT_EQ(filled, expected) << name;
+  for (const Slot& slot : ImageSlots()) {
+    bool expected = std::find(six.begin(), six.end(), slot.Name) != six.end();
+    EXPECT_EQ(slot.Held != '-', expected) << slot.Name;
+  }
+  const std::vector<Slot> planarSlots = ImageSlots();
+
+  // From a kind-2 image to a kind-1 one without a reset, only the six slots
+  // change: the others keep the kind-2 routines.
+  SetImageTarget(*chunky);
+  SetImageTarget(*planar);
+  const std::vector<Slot> now = ImageSlots();
+  for (size_t i = 0; i < now.size(); ++i) {
+    const bool ofPlanar = std::find(six.begin(), six.end(), now[i].Name) != six.end();
+    EXPECT_EQ(now[i].Routine, (ofPlanar ? planarSlots : chunkySlots)[i].Routine) << now[i].Name;
   }
   FreeImage(planar);
   FreeImage(chunky);

@@ -84,24 +84,9 @@ class Linear : public ScreenTest {
   static void Wipe() { std::memset(TargetBase, 0, W * H); }
 };
 
-TEST_F(Linear, InstallFillsEverySlotAndTheEmptyOnesDoNothing) {
-  const bool filled[] = {
-      ScreenOps.SetMode != nullptr,        ScreenOps.Bar != nullptr,
-      ScreenOps.ShadedTriangle != nullptr, ScreenOps.FlatTriangle != nullptr,
-      ScreenOps.Line != nullptr,           ScreenOps.HLine != nullptr,
-      ScreenOps.VLine != nullptr,          ScreenOps.Clear != nullptr,
-      ScreenOps.PutPixel != nullptr,       ScreenOps.GetPixel != nullptr,
-      ScreenOps.OutText != nullptr,        ScreenOps.OutChars != nullptr,
-      ScreenOps.DrawGlyph != nullptr,      ScreenOps.PutBitmap != nullptr,
-      ScreenOps.CopyRect != nullptr,       ScreenOps.PutImage != nullptr,
-      ScreenOps.GetImage != nullptr,       ScreenOps.SetRunPos != nullptr,
-      ScreenOps.WriteRun != nullptr,       ScreenOps.ReadNext != nullptr,
-      ScreenOps.SaveBank != nullptr,       ScreenOps.RestoreBank != nullptr,
-  };
-  for (size_t i = 0; i < std::size(filled); ++i) EXPECT_TRUE(filled[i]) << "slot " << i + 1;
-  EXPECT_EQ(ScreenOps.Unused1, nullptr);
-  EXPECT_EQ(ScreenOps.Unused2, nullptr);
-
+// Which routine each slot holds is checked for every driver in test_graphics;
+// here, what the empty ones and SetMode do on this driver's screen.
+TEST_F(Linear, TheEmptySlotsDoNothingAndSetModeServesOnly13h) {
   for (int i = 0; i < W * H; ++i) TargetBase[i] = static_cast<uint8_t>(i * 7);
   std::vector<uint8_t> before = Page();
   const uint8_t bits[4] = {0xFF, 0xFF, 0xFF, 0xFF};

@@ -1,15 +1,19 @@
 // The tube: its tables, ends, ring count and motion, and the three drawing
-// modes as seen through a recording ScreenOps.
+// modes as seen through a recording ScreenOps and on the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "adapter/hardware.h"
 #include "graphics/graphics.h"
 #include "screen/screen.h"
+#include "system/frontend.h"
 #include "tests/screen_fixture.h"
 #include "tube/divisor.h"
 #include "tube/tube.h"
@@ -280,6 +284,41 @@ TEST_F(Tube, ResetTubeRestoresTheStartValues) {
   EXPECT_EQ(RingPoints[5].X, 0);
 }
 
+// What the screen shows of the cell modes is the same whichever form of the
+// flat cell draws it: the linear driver's against the plain one, over frames of
+// the moving tube at every ring count, with big waves and the near end close,
+// so that cells reach past every edge of the screen.
+TEST_F(Tube, CellModesShowTheSameFrameWithEitherFormOfTheFlatCell) {
+  const FastOpsTable linearForms = FastOps;
+  ASSERT_NE(linearForms.FlatCell, DefaultFastOps.FlatCell);
+  std::vector<uint8_t> frame(320 * 200), plain(320 * 200);
+  auto draw = [&](void (*mode)(), const FastOpsTable& forms, std::vector<uint8_t>& into) {
+    FastOps = forms;
+    TargetBase = into.data();
+    std::fill(into.begin(), into.end(), uint8_t{0xEE});
+    mode();
+  };
+  for (uint8_t points : {3, 22, 44}) {
+    InitTube(10, 3500);
+    SetRingCount(points);
+    SetTubeEnds(30, 1200);
+    WaveX = 9;
+    WaveY = 7;
+    for (int pass = 0; pass < 40; ++pass) {
+      UpdateTube();
+      using Mode = std::pair<const char*, void (*)()>;
+      for (auto [name, mode] : {Mode{"flat", DrawTubeFlat}, Mode{"shaded", DrawTubeShaded}}) {
+        SCOPED_TRACE(std::string(name) + ", " + std::to_string(points) + " points, pass " +
+                     std::to_string(pass));
+        draw(mode, linearForms, frame);
+        draw(mode, DefaultFastOps, plain);
+        ASSERT_EQ(frame, plain);
+      }
+    }
+  }
+  TargetBase = hw::DisplayWindow();
+}
+
 // --- drawing, through a recording ScreenOps ---
 
 struct Call {
@@ -332,7 +371,7 @@ class TubeDrawing : public ::testing::Test {
     return corners;
   }
   // The FillColor of each flat cell (both triangles checked equal), in order.
-  static std::vector<int> FlatCellColours() {
+  static std::vector<int> CellFillColours() {
     std::vector<int> colours;
     std::vector<const Call*> flats;
     for (const Call& c : Calls) {
@@ -380,14 +419,14 @@ TEST_F(TubeDrawing, DotsDrawRingsZeroToNineteenDarkToLight) {
   EXPECT_EQ(DrawColor, 63);
 }
 
-TEST_F(TubeDrawing, FlatCellCornersAndClosingCell) {
+TEST_F(TubeDrawing, CellCornersAndTheClosingCell) {
   DrawTubeFlat();
   ASSERT_EQ(Calls.size(), 40u * 22);
   // Strip 1, cell 1: A = 0, B = 1, C = 22, D = 23.
   EXPECT_EQ(Corners(Calls[0]), (std::vector<int>{0, 1, 22}));
   EXPECT_EQ(Corners(Calls[1]), (std::vector<int>{1, 22, 23}));
   // Strip 1's closing cell joins point 21 back to point 0.
-  EXPECT_EQ(Corners(Calls[42]), (std::vector<int>{22, 21, 0}));
+  EXPECT_EQ(Corners(Calls[42]), (std::vector<int>{0, 22, 21}));
   EXPECT_EQ(Corners(Calls[43]), (std::vector<int>{22, 21, 43}));
   // Strip 20's cells reach the near end ring's last point, 21 x 22 - 1.
   EXPECT_EQ(Corners(Calls[19 * 44 + 40]), (std::vector<int>{438, 439, 460}));
@@ -396,7 +435,7 @@ TEST_F(TubeDrawing, FlatCellCornersAndClosingCell) {
 
 TEST_F(TubeDrawing, FlatCheckerForTwentyTwoPoints) {
   DrawTubeFlat();
-  const std::vector<int> colours = FlatCellColours();
+  const std::vector<int> colours = CellFillColours();
   ASSERT_EQ(colours.size(), 20u * 22);
   // Strip 1: the column term from 40 down to 0 at cell 11 and up again, the
   // band flipping after every regular cell; the closing cell in the other band.
@@ -421,7 +460,7 @@ TEST_F(TubeDrawing, FlatCheckerForTwentyTwoPoints) {
 TEST_F(TubeDrawing, FlatCheckerStartsFromCheckerBase) {
   CheckerBase = 0x41;
   DrawTubeFlat();
-  const std::vector<int> colours = FlatCellColours();
+  const std::vector<int> colours = CellFillColours();
   EXPECT_EQ(colours[0], 0x41 + 40);
   EXPECT_EQ(colours[1], 0x01 + 36);
   EXPECT_EQ(colours[21], 0x01 + 40);
@@ -431,7 +470,7 @@ TEST_F(TubeDrawing, FlatCheckerStartsFromCheckerBase) {
 TEST_F(TubeDrawing, FlatWithThreeAndFortyFourPoints) {
   Use(3);
   DrawTubeFlat();
-  std::vector<int> colours = FlatCellColours();
+  std::vector<int> colours = CellFillColours();
   // Column term 2 everywhere; an odd count starts every strip in the same band,
   // and the closing cell shares the band of its strip's first cell.
   EXPECT_EQ(std::vector<int>(colours.begin(), colours.begin() + 6),
@@ -439,7 +478,7 @@ TEST_F(TubeDrawing, FlatWithThreeAndFortyFourPoints) {
   Calls.clear();
   Use(44);
   DrawTubeFlat();
-  colours = FlatCellColours();
+  colours = CellFillColours();
   EXPECT_EQ(colours[0], 62);        // 84 limited to 62
   EXPECT_EQ(colours[21], 64);       // cell 22 is the middle one, in band B
   EXPECT_EQ(colours[43], 64 + 62);  // the closing cell, 84 limited as well
@@ -462,7 +501,7 @@ TEST_F(TubeDrawing, ShadedCellsColourAroundTheRing) {
   EXPECT_EQ(shaded[2]->c[0], 100);
   EXPECT_EQ(shaded[2]->c[1], 96);
   // Strip 1's closing cell, flat in band B: 64 + 40.
-  EXPECT_EQ(Corners(*flat[0]), (std::vector<int>{22, 21, 0}));
+  EXPECT_EQ(Corners(*flat[0]), (std::vector<int>{0, 22, 21}));
   EXPECT_EQ(Corners(*flat[1]), (std::vector<int>{22, 21, 43}));
   EXPECT_EQ(flat[0]->c[0], 104);
   EXPECT_EQ(flat[1]->c[0], 104);

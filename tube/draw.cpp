@@ -1,9 +1,9 @@
 // The tube's three drawing modes: dots, flat checkered cells and colour-shaded
 // cells, from the points UpdateTube left in RingPoints, through the ScreenOps
-// slots. DrawColor carries the depth term and is left at its last value.
+// slots and the flat cell of FastOps. DrawColor carries the depth term and is
+// left at its last value.
 #include <cstdlib>
 
-#include "drivers/linear.h"
 #include "graphics/graphics.h"
 #include "tube/tube.h"
 
@@ -13,18 +13,9 @@ constexpr int Strips = RingTotal - 1;  // strip s joins rings s - 1 and s
 constexpr uint8_t BandBit = 0x40;      // bit 6 picks the palette band
 constexpr int FlatShadeLimit = 62;
 
-void Flat(const RingPoint& p1, const RingPoint& p2, const RingPoint& p3) {
-  ScreenOps.FlatTriangle(p1.X, p1.Y, p2.X, p2.Y, p3.X, p3.Y);
-}
-
-// Whether the FlatTriangle slot holds the linear driver's routine, as in the
-// demo: then that driver's FlatCell sets a cell's two triangles in one walk,
-// pixel for pixel what the two calls would set. Any other routine in the slot
-// gets the calls.
-bool LinearCells() { return ScreenOps.FlatTriangle == linear::FlatTriangle; }
-
-void FlatCell(const RingPoint& p1, const RingPoint& p2, const RingPoint& p3, const RingPoint& p4) {
-  linear::FlatCell(p1.X, p1.Y, p2.X, p2.Y, p3.X, p3.Y, p4.X, p4.Y);
+// The triangles (p1, p2, p3) and (p2, p3, p4) in FillColor.
+void FillCell(const RingPoint& p1, const RingPoint& p2, const RingPoint& p3, const RingPoint& p4) {
+  FastOps.FlatCell(p1.X, p1.Y, p2.X, p2.Y, p3.X, p3.Y, p4.X, p4.Y);
 }
 
 void Shaded(const RingPoint& p1, const RingPoint& p2, const RingPoint& p3, uint8_t c1, uint8_t c2,
@@ -36,13 +27,12 @@ void Shaded(const RingPoint& p1, const RingPoint& p2, const RingPoint& p3, uint8
 int ColumnTerm(int j, int n) { return std::abs(4 * j - 2 * n); }
 
 // The cell that joins column n - 1 back to column 0; a is the last point of the
-// farther ring. Its triangles share the edge P[a + 1]-P[a]; as a cell they are
-// named in another order, which a triangle's pixels do not depend on.
+// farther ring. Its triangles share the edge P[a + 1]-P[a], so the first one's
+// corners come in the order P[a + 1 - n], P[a + 1], P[a], which its pixels do
+// not depend on.
 void ClosingCell(int a, int n) {
   const RingPoint* P = RingPoints;
-  if (LinearCells()) return FlatCell(P[a + 1 - n], P[a + 1], P[a], P[a + n]);
-  Flat(P[a + 1], P[a], P[a + 1 - n]);
-  Flat(P[a + 1], P[a], P[a + n]);
+  FillCell(P[a + 1 - n], P[a + 1], P[a], P[a + n]);
 }
 
 }  // namespace
@@ -72,12 +62,7 @@ void DrawTubeFlat() {
       int shade = ColumnTerm(j, n) + DrawColor;
       if (shade > FlatShadeLimit) shade = FlatShadeLimit;
       FillColor = static_cast<uint8_t>(b + shade);
-      if (LinearCells()) {
-        FlatCell(P[a], P[a + 1], P[a + n], P[a + n + 1]);
-      } else {
-        Flat(P[a], P[a + 1], P[a + n]);
-        Flat(P[a + 1], P[a + n], P[a + n + 1]);
-      }
+      FillCell(P[a], P[a + 1], P[a + n], P[a + n + 1]);
       b ^= BandBit;
     }
     // The closing cell keeps the band the last regular cell flipped to, with
