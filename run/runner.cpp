@@ -1,5 +1,5 @@
-// The parts of the program runners that need no front end: the frame hook and
-// the check of the data files.
+// The parts of the program runners that need no front end: the frame hook, the
+// check of the data files and the program's font.
 #include "run/runner.h"
 
 #include <cstdio>
@@ -15,6 +15,8 @@ namespace {
 
 bool NoStopSignal() { return StopSignal() == 0; }
 bool (*FrameHook)() = NoStopSignal;
+
+ShortString FontName(const FontFile& font) { return FindDataFile(font.name, font.folder); }
 
 }  // namespace
 
@@ -35,9 +37,19 @@ void WarnAboutData(const Program& program, const char* name) {
                    problem.c_str());
     }
   }
+  if (program.font == nullptr) return;
+  const std::string font(FontName(*program.font).View());
+  if (const std::string problem = FileProblem(font); !problem.empty()) {
+    std::fprintf(stderr, "%s: no font: %s %s, running without it\n", name, font.c_str(),
+                 problem.c_str());
+  }
 }
 
 int CallMain(const Program& program, const char* argv0, std::span<const std::string> operands) {
+  if (program.font != nullptr) {
+    const ShortString font = FontName(*program.font);
+    if (FileProblem(font.View()).empty()) LoadFont(font.View(), Font);
+  }
   std::vector<std::string> words(operands.begin(), operands.end());
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(argv0));

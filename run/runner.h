@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "assets/data.h"
+
 namespace run {
 
 // A data file the program reads from its own directory; a missing or unreadable
@@ -17,6 +19,18 @@ struct DataFile {
   const char* what;  // "picture"
   const char* name;  // "Duzevuv.pcx"
 };
+
+// A font the runners load into Font before the program's function runs: the
+// file name, looked for beside the program and then in folder.
+struct FontFile {
+  const char* name;
+  const char* folder;
+};
+
+// The library's own proportional font, "sansf16b.fnt", found as LibraryFile
+// finds it. Internal linkage, like LibraryFile: the folder is the installed
+// package's as the program's own build sees it.
+static constexpr FontFile LibraryFont = {"sansf16b.fnt", TUBE_DATA_DIR};
 
 struct Program {
   const char* name;     // messages, --help and --version start with it: "tube"
@@ -39,6 +53,11 @@ struct Program {
   // argv holds argv[0] and the operands. Returns the exit code.
   int (*main)(int argc, char** argv, void* context);
   void* context;
+  // The font in Font when main starts: the library's own unless the program
+  // names another or none (nullptr: the glyphs stay blank, and text draws
+  // nothing, until the program calls LoadFont). A font in neither place gets
+  // one warning, as a missing data file does.
+  const FontFile* font = &LibraryFont;
 };
 
 // The program that the two ready-made mains run (the libraries window_main and
@@ -58,10 +77,12 @@ bool FrameDone();
 void SetFrameHook(bool (*hook)());
 
 // Warns on stderr, once per file, about data files that the program's
-// directory lacks or that cannot be read; the lines start with name.
+// directory lacks or that cannot be read, and about its font when it is not
+// found; the lines start with name.
 void WarnAboutData(const Program& program, const char* name);
 
-// Runs program.main with argv[0] and the operands, and returns its exit code.
+// Loads the program's font, then runs program.main with argv[0] and the
+// operands, and returns its exit code.
 int CallMain(const Program& program, const char* argv0, std::span<const std::string> operands);
 
 }  // namespace run

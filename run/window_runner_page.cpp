@@ -5,8 +5,10 @@
 // leaving them out keeps the page small.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "frontends/window/window.h"
+#include "run/runner.h"
 #include "run/window_runner.h"
 #include "system/frontend.h"
 #include "system/program.h"
@@ -24,7 +26,8 @@ int RunInWindow(int argc, char** argv, const Program& program) {
     std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
     return 1;
   }
-  const int code = program.main(argc, argv, program.context);
+  const std::vector<std::string> operands(argv + 1, argv + argc);
+  const int code = CallMain(program, argv[0], operands);
   frontend::Shutdown();
   return code;
 }

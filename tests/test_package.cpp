@@ -128,11 +128,12 @@ TEST_F(Package, AFileTheViewerCannotShowIsOneLineAndAFailure) {
   planes[65] = 4;  // planes
   struct Case {
     const char* name;
-    std::vector<uint8_t> bytes;  // empty: no file at all
+    std::vector<uint8_t> bytes;  // empty: no file at all, or a folder
     std::string problem;
   };
   const Case cases[] = {
-      {"missing.pcx", {}, "cannot open it: No such file or directory"},
+      {"missing.pcx", {}, "not found"},
+      {"folder.pcx", {}, "is a directory"},
       {"text.pcx", std::vector<uint8_t>(2000, 'x'), "not a PCX picture"},
       {"header.pcx", std::vector<uint8_t>(planes.begin(), planes.begin() + 100),
        "not a PCX picture"},
@@ -144,12 +145,17 @@ TEST_F(Package, AFileTheViewerCannotShowIsOneLineAndAFailure) {
        "no 256-colour palette at its end"},
       {"wide.pcx", EncodePcx(400, 200, wide.data(), true, rgb.data()),
        "400 x 200 pixels is more than an image holds (65535 pixels)"},
+      {"odd.pcx", EncodePcx(253, 259, wide.data(), true, rgb.data()),
+       "253 x 259 pixels, 254 x 259 with its width made even, is more than an image holds "
+       "(65535 pixels)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path file = dir / c.name;
     if (!c.bytes.empty()) {
       ASSERT_TRUE(WriteFileBytes(file.string(), c.bytes));
+    } else if (c.problem == "is a directory") {
+      fs::create_directories(file);
     }
     const fs::path png = dir / "never.png";
     const Result r =
