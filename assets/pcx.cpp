@@ -37,10 +37,10 @@ uint8_t KindOf(uint8_t flags) {
 
 // The sides of a header's picture and of the image the loader makes of it.
 struct PictureSize {
-  bool Corners;          // false: Xmax below Xmin or Ymax below Ymin, refused
-  uint32_t Wide, High;   // the picture's own sides, 1 to 65536
-  uint16_t Width;        // the image's: 16 bits, made even (65535 and 65536 are 0)
-  uint16_t Height;       // 16 bits (65536 is 0)
+  bool Corners;         // false: Xmax below Xmin or Ymax below Ymin, refused
+  uint32_t Wide, High;  // the picture's own sides, 1 to 65536
+  uint16_t Width;       // the image's: 16 bits, made even (65535 and 65536 are 0)
+  uint16_t Height;      // 16 bits (65536 is 0)
 };
 
 PictureSize SizeOf(const PcxHeaderRecord& header) {
@@ -82,11 +82,10 @@ std::string SizeProblem(const PcxHeaderRecord& header) {
            " wraps to 0";
   }
   if (PlaneBytes(size.Width, size.Height, ImageChunky) > MaxPlaneSize) {
-    const std::string even =
-        size.Width != size.Wide
-            ? ", " + std::to_string(size.Width) + " x " + std::to_string(size.High) +
-                  " with its width made even,"
-            : "";
+    const std::string even = size.Width != size.Wide
+                                 ? ", " + std::to_string(size.Width) + " x " +
+                                       std::to_string(size.High) + " with its width made even,"
+                                 : "";
     return sides + " pixels" + even + " is more than an image holds (65535 pixels)";
   }
   if (header.BytesPerLine < 0 || static_cast<uint32_t>(header.BytesPerLine) < size.Wide) {

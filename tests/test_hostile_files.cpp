@@ -161,8 +161,8 @@ std::vector<Case> Cases() {
                    Bytes({}, "not a font: the file is empty"), Picture(2, 1, Zero), BlankGlyphs});
   cases.push_back(
       {"good files", Bytes(good), Bytes(font16), Picture(W, H, AsDrawn), fullGlyphs, true});
-  cases.push_back(
-      {"directories in place of the files", Directory, Directory, Picture(2, 1, Zero), BlankGlyphs});
+  cases.push_back({"directories in place of the files", Directory, Directory, Picture(2, 1, Zero),
+                   BlankGlyphs});
   if (::geteuid() == 0) {
     // Permissions do not stop root: the files are read as usual.
     cases.push_back({"files without read permission (as root)",
@@ -183,15 +183,14 @@ std::vector<Case> Cases() {
   // Pictures cut short: missing bytes read as 0.
   const std::string noPalette = "no 256-colour palette at its end";
   cases.push_back({"picture cut inside the header", Bytes(Cut(good, 40), "not a PCX picture"),
-                   Bytes(font16),
-                   Picture(W, H, Zero), fullGlyphs});
-  cases.push_back(
-      {"picture cut inside the pixel data", Bytes(Cut(stored, 128 + 100 * W), noPalette),
-       Bytes(font16),
-       Picture(
-           W, H,
-           [](uint32_t x, uint32_t y, uint8_t v) { return v == (y < 100 ? Pattern(x, y) : 0); }),
-       fullGlyphs});
+                   Bytes(font16), Picture(W, H, Zero), fullGlyphs});
+  cases.push_back({"picture cut inside the pixel data",
+                   Bytes(Cut(stored, 128 + 100 * W), noPalette), Bytes(font16),
+                   Picture(W, H,
+                           [](uint32_t x, uint32_t y, uint8_t v) {
+                             return v == (y < 100 ? Pattern(x, y) : 0);
+                           }),
+                   fullGlyphs});
   cases.push_back({"picture cut inside the palette",
                    Bytes(Cut(stored, stored.size() - 300), noPalette), Bytes(font16),
                    Picture(W, H, AsDrawn), fullGlyphs});
@@ -232,26 +231,26 @@ std::vector<Case> Cases() {
                    Bytes(PcxWith([](PcxHeaderRecord& h) { h.BytesPerLine = -320; }, data),
                          "its lines of -320 bytes are shorter than its width of 320 pixels"),
                    Bytes(font16), Picture(W, H, Zero), fullGlyphs});
-  cases.push_back({"bytes per line far larger than the width",
-                   Bytes(PcxWith([](PcxHeaderRecord& h) { h.BytesPerLine = 30000; }, data),
-                         noPalette),
-                   Bytes(font16),
-                   Picture(W, H,
-                           [](uint32_t x, uint32_t y, uint8_t v) {
-                             // Row 0 takes the first 30000 data bytes, rows 1 and 2 the next
-                             // ones; from row 3 on the file has ended and reads as zeros.
-                             return y == 0 ? v == Pattern(x, 0) : y <= 2 ? true : v == 0;
-                           }),
-                   fullGlyphs});
+  cases.push_back(
+      {"bytes per line far larger than the width",
+       Bytes(PcxWith([](PcxHeaderRecord& h) { h.BytesPerLine = 30000; }, data), noPalette),
+       Bytes(font16),
+       Picture(W, H,
+               [](uint32_t x, uint32_t y, uint8_t v) {
+                 // Row 0 takes the first 30000 data bytes, rows 1 and 2 the next
+                 // ones; from row 3 on the file has ended and reads as zeros.
+                 return y == 0 ? v == Pattern(x, 0) : y <= 2 ? true : v == 0;
+               }),
+       fullGlyphs});
   {
     std::vector<uint8_t> runs;
     for (int row = 0; row < 10; ++row) runs.insert(runs.end(), {0xFF, 33});
     cases.push_back({"runs that overrun every line",
                      Bytes(PcxWith(
-                         [](PcxHeaderRecord& h) {
-                           h.Encoding = 1, h.Xmax = 9, h.Ymax = 9, h.BytesPerLine = 10;
-                         },
-                         runs),
+                               [](PcxHeaderRecord& h) {
+                                 h.Encoding = 1, h.Xmax = 9, h.Ymax = 9, h.BytesPerLine = 10;
+                               },
+                               runs),
                            "cut short: no room for a 256-colour palette after its header"),
                      Bytes(font16),
                      Picture(10, 10, [](uint32_t, uint32_t, uint8_t v) { return v == 33; }),
@@ -273,8 +272,7 @@ std::vector<Case> Cases() {
                    Bytes(PcxWith([](PcxHeaderRecord& h) { h.Planes = 3; }, data),
                          "a picture of 8 bits in 3 planes; only 8-bit pictures in one plane can "
                          "be shown"),
-                   Bytes(font16),
-                   Picture(W, H, AsDrawn), fullGlyphs});
+                   Bytes(font16), Picture(W, H, AsDrawn), fullGlyphs});
   {
     std::vector<uint8_t> shifted = stored;
     shifted.push_back(0x77);  // a stray byte after the palette moves the marker off its place
@@ -288,7 +286,7 @@ std::vector<Case> Cases() {
     std::string& name = names[h == 0 ? 0 : h == 1 ? 1 : h == 15 ? 2 : h == 17 ? 3 : 4];
     name = "font of height " + std::to_string(h);
     const std::string problem =
-        h == 0  ? "not a font: its glyphs have no rows"
+        h == 0   ? "not a font: its glyphs have no rows"
         : h > 16 ? "glyphs of " + std::to_string(h) + " rows; the font holds 16 rows of each"
                  : "";
     cases.push_back({name.c_str(), Bytes(good), Bytes(FontFile(h), problem), Picture(W, H, AsDrawn),

@@ -190,6 +190,39 @@ TEST_F(Package, PkgConfigBuildsAProgramThatFindsTheInstalledFont) {
   EXPECT_GT(ink, 200) << "the title's text is missing: the font was not found";
 }
 
+// The first program of the library's guide, exactly as the page has it, built
+// with pkg-config and run from a folder without the font: its box, and its
+// text in the font the runner loads.
+TEST_F(Package, TheGuidesFirstProgramWorksAsWritten) {
+  const std::string page = ReadText(TUBE_SOURCE_DIR "/docs/library.md");
+  const size_t start = page.find("```cpp\n");
+  ASSERT_NE(start, std::string::npos);
+  const size_t end = page.find("```\n", start + 7);
+  ASSERT_NE(end, std::string::npos);
+  const fs::path source = dir / "box.cpp", program = dir / "box-capture";
+  std::ofstream(source) << page.substr(start + 7, end - start - 7);
+  const std::string pc =
+      "PKG_CONFIG_PATH=" + Quote((dir / "prefix" / "lib" / "pkgconfig").string());
+  Result r = Shell(Quote(TUBE_CXX_COMPILER) + " -std=c++20 " + TUBE_CONSUMER_FLAGS + " " +
+                   Quote(source.string()) + " -o " + Quote(program.string()) + " $(" + pc +
+                   " pkg-config --cflags --libs tube-capture)");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const fs::path raw = dir / "box.raw";
+  r = Shell(Quote(program.string()) + " --raw " + Quote(raw.string()));
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string shot = ReadText(raw);
+  ASSERT_EQ(shot.size(), 64000u + 768u);
+  const auto at = [&](int x, int y) { return int{static_cast<uint8_t>(shot[y * 320 + x])}; };
+  EXPECT_EQ(at(10, 10), 4);
+  EXPECT_EQ(at(100, 60), 4);
+  EXPECT_EQ(at(101, 60), 0);
+  int ink = 0;
+  for (int y = 70; y < 86; ++y)
+    for (int x = 0; x < 320; ++x) ink += at(x, y) == 15;
+  EXPECT_GT(ink, 100) << "the text is missing: the runner gave the program no font";
+}
+
 // The planar example in the tree, captured as a one-frame GIF (its pixel values
 // as they are, 0 to 15): the see-through and the opaque striped bar, and the
 // solid and the dashed line.

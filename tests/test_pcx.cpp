@@ -247,7 +247,8 @@ TEST_F(Pcx, AReservedRampKeepsItsColoursThroughARemappedLoad) {
   for (bool reserve : {false, true}) {
     SCOPED_TRACE(reserve ? "reserved" : "only set");
     Mode(8);
-    for (int i = 0; i < 128; ++i) SetDacEntry(static_cast<uint8_t>(i), 0, static_cast<uint8_t>(i / 2), 0);
+    for (int i = 0; i < 128; ++i)
+      SetDacEntry(static_cast<uint8_t>(i), 0, static_cast<uint8_t>(i / 2), 0);
     if (reserve) ReserveColors(0, 128);
     Image* image = Load(file, PcxChunky | PcxRemap, reserve ? "r" : "s");
     ASSERT_NE(image, nullptr);
@@ -427,7 +428,8 @@ TEST_F(Pcx, TheCheckPassesExactlyThePictureSizesTheLoaderShows) {
       {32767, 2, "32767 x 2 pixels, 32768 x 2 with its width made even," + tooLarge},
       {1, 32767, ""},
       {1, 32768, "1 x 32768 pixels, 2 x 32768 with its width made even," + tooLarge},
-      {65535, 1, "65535 x 1 pixels: an image's sides have 16 bits, and its width made even wraps to 0"},
+      {65535, 1,
+       "65535 x 1 pixels: an image's sides have 16 bits, and its width made even wraps to 0"},
   };
   const FilePalette palette;
   int row = 0;

@@ -224,7 +224,10 @@ TEST_F(Runner, AProgramStartsWithTheLibraryFontUnlessItAsksForNone) {
       {"the default", Make(Text, true).font, {}, true, ""},
       {"none", nullptr, {}, false, ""},
       // The runner looks beside the program, which --data moves to an empty folder.
-      {"a font in neither place", &elsewhere, {"--data", dir.string()}, false,
+      {"a font in neither place",
+       &elsewhere,
+       {"--data", dir.string()},
+       false,
        "example-capture: no font: " + (dir / "sansf16b.fnt").string() +
            " not found, running without it\n"},
   };
