@@ -2,15 +2,35 @@
 // read pixel, and the VBE calls (controller and mode information, mode set,
 // window control and the window function); also the adapter's power-on.
 #include <bit>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "adapter/vga.h"
+#include "system/program.h"
 
 namespace vga {
 
 VideoMode Mode;
 
 namespace {
+
+// Only a front end powers the adapter on, and a runner opens the front end. A
+// program that sets a graphics mode before any did draws where nothing shows
+// it, so it is told once.
+bool PoweredOn = false;
+bool Told = false;
+
+void TellNoScreen() {
+  if (PoweredOn || Told) return;
+  Told = true;
+  const std::string path = ProgramPath();
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  std::fprintf(stderr,
+               "%s: the library cannot show a screen without a runner: use run::RunInWindow or "
+               "run::RunCaptured\n",
+               name.c_str());
+}
 
 constexpr VideoMode Modes[] = {
     {0x03, ModeKind::Text, 0, 0},
@@ -198,6 +218,7 @@ void Vbe(hw::Registers& r) {
 }  // namespace
 
 void SetMode(const VideoMode& m, bool clear) {
+  if (m.Kind != ModeKind::Text) TellNoScreen();
   if (clear) {
     ClearMemory();
     WindowBank = 0;
@@ -243,6 +264,7 @@ void FarCall(uint32_t address, Registers& r) {
 
 namespace adapter {
 void PowerOn(Clock clock) {
+  vga::PoweredOn = true;
   vga::StartClock(clock);
   vga::Latches = 0;
   vga::SetMode(vga::TextMode, true);

@@ -59,4 +59,5 @@ const run::Program DemoProgram = {
     .withoutScreen = "or use tube-capture to make frames without a screen",
     .main = Main,
     .context = nullptr,
+    .font = nullptr,  // the demo reads its own font from its own folder, or runs without
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "system/files.h"
@@ -41,6 +42,25 @@ void LoadFont(std::string_view name, FontRecord& font) {
   }
   MeasureFont(font);
   FileClose(file);
+}
+
+std::string FontProblem(std::string_view name) {
+  if (std::string problem = FileProblem(name); !problem.empty()) return problem;
+  PlatformFile file = FileOpen(name);
+  uint8_t height = 0;
+  const bool any = FileRead(file, &height, 1) == 1;
+  const int32_t glyphBytes = FileSize(file) - 1;
+  FileClose(file);
+  if (!any) return "not a font: the file is empty";
+  if (height == 0) return "not a font: its glyphs have no rows";
+  if (height > 16) {
+    return "glyphs of " + std::to_string(height) + " rows; the font holds 16 rows of each";
+  }
+  if (const int32_t wanted = 256 * height; glyphBytes < wanted) {
+    return "cut short: " + std::to_string(glyphBytes) + " of its " + std::to_string(wanted) +
+           " glyph bytes";
+  }
+  return {};
 }
 
 void MeasureFont(FontRecord& font) {

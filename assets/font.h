@@ -2,6 +2,7 @@
 // bytes), its loader with width measuring, and the program-directory routine.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "graphics/graphics.h"
@@ -12,6 +13,11 @@ ShortString DirOfPath(std::string_view path);
 // Reads the font file name into font and measures it; a missing or short file
 // leaves the glyphs it does not bring as they were.
 void LoadFont(std::string_view name, FontRecord& font);
+// Why the file cannot serve as the font, or empty when it can: it cannot be
+// opened (the words of FileProblem), is empty, has glyphs of no rows or of more
+// than the 16 the font holds, or ends before its 256 glyphs do. LoadFont takes
+// such a file too, and keeps the glyphs it does not bring as they were.
+std::string FontProblem(std::string_view name);
 // Sets each advance to the glyph's rightmost inked column + 2 (the space: 6) and
 // makes the font proportional.
 void MeasureFont(FontRecord& font);

@@ -5,11 +5,13 @@
 
 #include <bit>
 #include <cstdint>
+#include <string>
 
 #include "assets/reader.h"
 #include "graphics/graphics.h"
 #include "palette/palette.h"
 #include "screen/screen.h"
+#include "system/files.h"
 #include "system/heap.h"
 
 static_assert(std::endian::native == std::endian::little, "the header is read as it lies on disk");
@@ -19,6 +21,7 @@ uint8_t* RemapTable;
 
 namespace {
 
+constexpr uint8_t Manufacturer = 10;
 constexpr uint8_t PaletteMarker = 12;
 constexpr int32_t PaletteBytes = 769;  // the marker and 256 red, green, blue triples
 
@@ -32,20 +35,64 @@ uint8_t KindOf(uint8_t flags) {
   }
 }
 
+// The sides of a header's picture and of the image the loader makes of it.
+struct PictureSize {
+  bool Corners;         // false: Xmax below Xmin or Ymax below Ymin, refused
+  uint32_t Wide, High;  // the picture's own sides, 1 to 65536
+  uint16_t Width;       // the image's: 16 bits, made even (65535 and 65536 are 0)
+  uint16_t Height;      // 16 bits (65536 is 0)
+};
+
+PictureSize SizeOf(const PcxHeaderRecord& header) {
+  PictureSize size{};
+  size.Corners = header.Xmax >= header.Xmin && header.Ymax >= header.Ymin;
+  size.Wide = uint32_t{header.Xmax} - header.Xmin + 1;
+  size.High = uint32_t{header.Ymax} - header.Ymin + 1;
+  const auto width = static_cast<uint16_t>(size.Wide);
+  size.Width = static_cast<uint16_t>(width + (width & 1));
+  size.Height = static_cast<uint16_t>(size.High);
+  return size;
+}
+
 // The image the header describes, or nullptr when it is refused.
 Image* NewPictureImage(uint8_t kind) {
-  if (kind == 0 || PcxHeader.Xmax < PcxHeader.Xmin || PcxHeader.Ymax < PcxHeader.Ymin) {
+  const PictureSize size = SizeOf(PcxHeader);
+  if (kind == 0 || !size.Corners) return nullptr;
+  // The estimate is four one-bit planes of the width before it is rounded up.
+  if (HeapMemAvail() < uint32_t{static_cast<uint16_t>(size.Wide)} / 8 * size.Height * 4) {
     return nullptr;
   }
-  // Sizes are 16-bit: a width of 65536, or 65535 made even, is 0 and gives an
-  // image without pixels.
-  auto width = static_cast<uint16_t>(PcxHeader.Xmax - PcxHeader.Xmin + 1);
-  auto height = static_cast<uint16_t>(PcxHeader.Ymax - PcxHeader.Ymin + 1);
-  // The estimate is four one-bit planes of the width before it is rounded up.
-  if (HeapMemAvail() < uint32_t{width} / 8 * height * 4) return nullptr;
-  width = static_cast<uint16_t>(width + (width & 1));
-  return kind == ImageChunky ? NewImage(width, height, 8, ImageChunky)
-                             : NewImage(width, height, 4, ImagePlanar);
+  return kind == ImageChunky ? NewImage(size.Width, size.Height, 8, ImageChunky)
+                             : NewImage(size.Width, size.Height, 4, ImagePlanar);
+}
+
+// What is wrong with the picture's size as the loader makes its image.
+std::string SizeProblem(const PcxHeaderRecord& header) {
+  const PictureSize size = SizeOf(header);
+  if (!size.Corners) {
+    return "no picture between its corners: x from " + std::to_string(header.Xmin) + " to " +
+           std::to_string(header.Xmax) + ", y from " + std::to_string(header.Ymin) + " to " +
+           std::to_string(header.Ymax);
+  }
+  const std::string sides = std::to_string(size.Wide) + " x " + std::to_string(size.High);
+  if (size.Width == 0 || size.Height == 0) {
+    return sides + " pixels: an image's sides have 16 bits, and its " +
+           (size.Width == 0 ? std::string(size.Wide % 2 != 0 ? "width made even" : "width")
+                            : std::string("height")) +
+           " wraps to 0";
+  }
+  if (PlaneBytes(size.Width, size.Height, ImageChunky) > MaxPlaneSize) {
+    const std::string even = size.Width != size.Wide
+                                 ? ", " + std::to_string(size.Width) + " x " +
+                                       std::to_string(size.High) + " with its width made even,"
+                                 : "";
+    return sides + " pixels" + even + " is more than an image holds (65535 pixels)";
+  }
+  if (header.BytesPerLine < 0 || static_cast<uint32_t>(header.BytesPerLine) < size.Wide) {
+    return "its lines of " + std::to_string(header.BytesPerLine) +
+           " bytes are shorter than its width of " + std::to_string(size.Wide) + " pixels";
+  }
+  return {};
 }
 
 // Claims the palette entries of the file's palette, in its order, and keeps
@@ -129,4 +176,30 @@ Image* LoadPcx(std::string_view name, uint8_t flags) {
   }
   CloseReader(reader);
   return image;
+}
+
+std::string PcxProblem(std::string_view name) {
+  if (std::string problem = FileProblem(name); !problem.empty()) return problem;
+  // Read as the loader reads it: the header, then the marker 769 bytes from the end.
+  PlatformFile file = FileOpen(name);
+  PcxHeaderRecord header{};
+  const bool whole = FileRead(file, &header, sizeof header) == sizeof header;
+  const int32_t size = FileSize(file);
+  uint8_t marker = 0;
+  if (size >= PaletteBytes) {
+    FileSeek(file, size - PaletteBytes);
+    FileRead(file, &marker, 1);
+  }
+  FileClose(file);
+  if (!whole || header.Manufacturer != Manufacturer) return "not a PCX picture";
+  if (header.BitsPerPixel != 8 || header.Planes != 1) {
+    return "a picture of " + std::to_string(header.BitsPerPixel) + " bits in " +
+           std::to_string(header.Planes) + " planes; only 8-bit pictures in one plane can be shown";
+  }
+  if (std::string problem = SizeProblem(header); !problem.empty()) return problem;
+  if (size < static_cast<int32_t>(sizeof header) + PaletteBytes) {
+    return "cut short: no room for a 256-colour palette after its header";
+  }
+  if (marker != PaletteMarker) return "no 256-colour palette at its end";
+  return {};
 }

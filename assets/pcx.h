@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "graphics/image.h"
@@ -29,5 +30,13 @@ inline constexpr uint8_t PcxKindByMode = 0, PcxPlanar = 1, PcxChunky = 2, PcxRem
 // when the picture is refused (too large for the heap or an image). flags: the
 // image's kind (PcxKindByMode: chunky in 256-colour modes, planar in 16-colour
 // ones; PcxPlanar; PcxChunky), plus PcxRemap to map the file's colours onto the
-// palette with NearestColor. The new image is left as the image target.
+// palette with NearestColor. The new image is left as the image target. It
+// takes any file: one it cannot read gives a blank 2 x 1 image, so ask
+// PcxProblem first.
 Image* LoadPcx(std::string_view name, uint8_t flags);
+// Why the file cannot be shown as a picture, or empty when it can: it cannot be
+// opened (the words of FileProblem: "not found", "is a directory", ...), it is
+// not a PCX picture, not 8 bits in one plane, of a size that LoadPcx refuses or
+// makes no pixels of (its own arithmetic, for a PcxChunky image), lines shorter
+// than its width, cut short, or without the 256-colour palette at its end.
+std::string PcxProblem(std::string_view name);

@@ -1,7 +1,5 @@
 // draw-13h: the library's 256-colour drawing in mode 13h: lines, a flat and a
 // shaded triangle, text in the proportional font, and a key to quit.
-#include <tube/data.h>
-#include <tube/font.h>
 #include <tube/graphics.h>
 #include <tube/keyboard.h>
 #include <tube/palette.h>
@@ -12,7 +10,6 @@ namespace {
 
 int Draw(int, char**, void*) {
   InitGraphics(ModeRow(8));  // 320 x 200, 256 colours, the linear driver
-  LoadFont(LibraryFile("sansf16b.fnt").View(), Font);
 
   // Entries 32 to 95: a ramp from deep blue to yellow for the shaded triangle.
   SetDacEntry(32, 0, 0, 40);
@@ -54,4 +51,5 @@ const run::Program run::TubeProgram = {
     .withoutScreen = "or use draw-13h-capture to make its frame without a screen",
     .main = Draw,
     .context = nullptr,
+    .font = &run::LibraryFont,  // the runner loads it: text in the library's own font
 };

@@ -8,44 +8,12 @@
 #include <tube/runner.h>
 #include <tube/screen.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <span>
 #include <string>
 
 namespace {
-
-// Why the viewer cannot show the file, or nothing when it can. The loader
-// itself takes anything; these are the files it would show as noise.
-std::string Problem(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::string("cannot open it: ") + std::strerror(errno);
-  uint8_t h[128] = {};
-  in.read(reinterpret_cast<char*>(h), sizeof h);
-  if (!in || h[0] != 10) return "not a PCX picture";
-  if (h[3] != 8 || h[65] != 1) {
-    return "a picture of " + std::to_string(h[3]) + " bits in " + std::to_string(h[65]) +
-           " planes; only 8-bit pictures in one plane can be shown";
-  }
-  char marker = 0;
-  if (!in.seekg(0, std::ios::end) || in.tellg() < 128 + 769) {
-    return "cut short: no room for a 256-colour palette after its header";
-  }
-  if (!in.seekg(-769, std::ios::end) || !in.get(marker) || marker != 12) {
-    return "no 256-colour palette at its end";
-  }
-  const auto word = [&](int at) { return static_cast<uint16_t>(h[at] | h[at + 1] << 8); };
-  const uint16_t width = static_cast<uint16_t>(word(8) - word(4) + 1);
-  const uint16_t height = static_cast<uint16_t>(word(10) - word(6) + 1);
-  if (width == 0 || height == 0 || uint32_t{width} * height > MaxPlaneSize) {
-    return std::to_string(width) + " x " + std::to_string(height) +
-           " pixels is more than an image holds (65535 pixels)";
-  }
-  return {};
-}
 
 // The runner refuses any other command line before it starts the program.
 std::string OneFile(std::span<const std::string> files) {
@@ -55,12 +23,13 @@ std::string OneFile(std::span<const std::string> files) {
 
 // argv[0] is the name the runner speaks as: pcx-view, or pcx-view-capture.
 int View(int, char** argv, void*) {
-  if (const std::string problem = Problem(argv[1]); !problem.empty()) {
+  // The loader takes any file; the check says why one would show as nothing.
+  if (const std::string problem = PcxProblem(argv[1]); !problem.empty()) {
     std::fprintf(stderr, "%s: %s: %s\n", argv[0], argv[1], problem.c_str());
     return 1;
   }
   InitGraphics(ModeRow(8));
-  NearestColor(0, 0, 0);  // entry 0, the screen around the picture, stays black
+  ReserveColors(0, 1);  // entry 0, black, stays the screen's around the picture
   Image* picture = LoadPcx(argv[1], PcxChunky | PcxRemap);
   if (picture != nullptr) {
     ScreenOps.PutImage(static_cast<int16_t>((320 - picture->Width) / 2),
@@ -91,4 +60,5 @@ const run::Program run::TubeProgram = {
     .withoutScreen = "or use pcx-view-capture to make its frame without a screen",
     .main = View,
     .context = nullptr,
+    .font = nullptr,  // it draws no text
 };

@@ -1,7 +1,5 @@
 // planar-16: the 16-colour planar driver at 640 x 480 (BIOS mode 12h): bars
 // filled with patterns, opaque and see-through, dashed lines and text.
-#include <tube/data.h>
-#include <tube/font.h>
 #include <tube/graphics.h>
 #include <tube/keyboard.h>
 #include <tube/runner.h>
@@ -19,7 +17,6 @@ constexpr uint8_t Patterns[4][8] = {
 
 int Draw(int, char**, void*) {
   InitGraphics(ModeRow(4));  // 640 x 480, 16 colours, the planar driver
-  LoadFont(LibraryFile("sansf16b.fnt").View(), Font);
 
   SolidFill = 0;  // Bar fills with FillPattern
   for (int p = 0; p < 4; ++p) {
@@ -72,4 +69,5 @@ const run::Program run::TubeProgram = {
     .withoutScreen = "or use planar-16-capture to make its frame without a screen",
     .main = Draw,
     .context = nullptr,
+    .font = &run::LibraryFont,  // the runner loads it: text in the library's own font
 };

@@ -12,11 +12,19 @@ uint8_t* TakeBlock(uint32_t size) {
   if (block != nullptr) std::memset(block, 0, size);
   return block;
 }
+
+uint16_t RowBytes(uint16_t width, uint8_t kind) {
+  return kind == ImagePlanar ? static_cast<uint16_t>(width / 8 + 1) : width;
+}
 }  // namespace
 
+uint32_t PlaneBytes(uint16_t width, uint16_t height, uint8_t kind) {
+  return static_cast<uint32_t>(height) * RowBytes(width, kind);
+}
+
 Image* NewImage(uint16_t width, uint16_t height, uint8_t bits, uint8_t kind) {
-  uint16_t bytesPerRow = kind == ImagePlanar ? static_cast<uint16_t>(width / 8 + 1) : width;
-  uint32_t planeSize = static_cast<uint32_t>(height) * bytesPerRow;
+  const uint16_t bytesPerRow = RowBytes(width, kind);
+  const uint32_t planeSize = PlaneBytes(width, height, kind);
   if ((kind == ImagePlanar || kind == ImageChunky) && planeSize > MaxPlaneSize) return nullptr;
 
   auto* image = static_cast<Image*>(HeapTake(sizeof(Image)));

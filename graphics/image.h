@@ -24,6 +24,10 @@ struct Image {
 // 16-bit offsets.
 inline constexpr uint32_t MaxPlaneSize = 65535;
 
+// The bytes of one pixel block of a width x height image of kind (a planar row
+// holds width / 8 + 1 bytes): what NewImage takes, and refuses past MaxPlaneSize.
+uint32_t PlaneBytes(uint16_t width, uint16_t height, uint8_t kind);
+
 // Returns the new image, owned by the caller, with its pixel blocks cleared to 0.
 // Returns nullptr when a pixel block would not fit MaxPlaneSize. Running out of
 // heap ends the program (heap overflow).

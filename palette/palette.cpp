@@ -72,6 +72,15 @@ void SetDacEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
   hw::OutDacEntry(index, red, green, blue);
 }
 
+void ReserveColors(uint8_t first, uint16_t count) {
+  if (!IsOpen()) return;
+  for (int32_t i = first; i < first + count && i < PaletteSize; ++i) {
+    if (Palette[i].Uses != 0) continue;
+    Palette[i].Uses = 1;
+    --FreeColors;
+  }
+}
+
 uint8_t NearestColor(uint8_t red, uint8_t green, uint8_t blue) {
   if (!IsOpen()) return 0;
   int16_t match = -1;

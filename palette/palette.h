@@ -28,8 +28,14 @@ void OpenPalette(int16_t count);
 void ClosePalette();
 // Sets one entry in the table and the DAC (DAC values: 0 to 63 each).
 void SetDacEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue);
-// The entry for a colour: an exact match already in use, else the first free
-// entry (set to the colour), else the nearest used one; counts the use.
+// Counts the count entries from first on as in use, whatever colours they hold:
+// the program's own, which NearestColor then matches and shares but never hands
+// out as free ones. An entry already in use stays as it is; entries past the
+// table are left out. Reserve after InitGraphics, before colours are asked for.
+void ReserveColors(uint8_t first, uint16_t count);
+// The entry for a colour: an exact match already in use (reserved entries
+// included), else the first free entry (set to the colour), else the nearest
+// used one; counts the use.
 uint8_t NearestColor(uint8_t red, uint8_t green, uint8_t blue);
 // Fills the entries from first to last (either order, first != last) with a
 // straight ramp between the colours of the two ends.

@@ -1,5 +1,6 @@
 // The parts of the program runners that need no front end: the frame hook, the
-// program's part of the command line, and the check of the data files.
+// program's part of the command line, the check of the data files and the
+// program's font.
 #include "run/runner.h"
 
 #include <cstdio>
@@ -15,6 +16,8 @@ namespace {
 
 bool NoStopSignal() { return StopSignal() == 0; }
 bool (*FrameHook)() = NoStopSignal;
+
+ShortString FontName(const FontFile& font) { return FindDataFile(font.name, font.folder); }
 
 }  // namespace
 
@@ -34,6 +37,12 @@ void WarnAboutData(const Program& program, const char* name) {
       std::fprintf(stderr, "%s: no %s: %s %s, running without it\n", name, file.what, path.c_str(),
                    problem.c_str());
     }
+  }
+  if (program.font == nullptr) return;
+  const std::string font(FontName(*program.font).View());
+  if (const std::string problem = FileProblem(font); !problem.empty()) {
+    std::fprintf(stderr, "%s: no font: %s %s, running without it\n", name, font.c_str(),
+                 problem.c_str());
   }
 }
 
@@ -67,6 +76,10 @@ const options::Option* InsteadGiven(const Program& program) {
 }
 
 int CallMain(const Program& program, const char* name, std::span<const std::string> operands) {
+  if (program.font != nullptr) {
+    const ShortString font = FontName(*program.font);
+    if (FileProblem(font.View()).empty()) LoadFont(font.View(), Font);
+  }
   std::vector<std::string> words(operands.begin(), operands.end());
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(name));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/data.h"
 #include "run/options.h"
 
 namespace run {
@@ -20,6 +21,18 @@ struct DataFile {
   const char* what;  // "picture"
   const char* name;  // "Duzevuv.pcx"
 };
+
+// A font the runners load into Font before the program's function runs: the
+// file name, looked for beside the program and then in folder.
+struct FontFile {
+  const char* name;
+  const char* folder;
+};
+
+// The library's own proportional font, "sansf16b.fnt", found as LibraryFile
+// finds it. Internal linkage, like LibraryFile: the folder is the installed
+// package's as the program's own build sees it.
+static constexpr FontFile LibraryFont = {"sansf16b.fnt", TUBE_DATA_DIR};
 
 struct Program {
   const char* name;     // messages, --help and --version start with it: "tube"
@@ -49,6 +62,11 @@ struct Program {
   // in a capture), for the program's own, and the operands. Returns the exit code.
   int (*main)(int argc, char** argv, void* context);
   void* context;
+  // The font in Font when main starts: the library's own unless the program
+  // names another or none (nullptr: the glyphs stay blank, and text draws
+  // nothing, until the program calls LoadFont). A font in neither place gets
+  // one warning, as a missing data file does.
+  const FontFile* font = &LibraryFont;
 };
 
 // The program that the two ready-made mains run (the libraries window_main and
@@ -68,7 +86,8 @@ bool FrameDone();
 void SetFrameHook(bool (*hook)());
 
 // Warns on stderr, once per file, about data files that the program's
-// directory lacks or that cannot be read; the lines start with name.
+// directory lacks or that cannot be read, and about its font when it is not
+// found; the lines start with name.
 void WarnAboutData(const Program& program, const char* name);
 
 // The program's checks for a runner's command line: its operands, then no two
@@ -81,7 +100,8 @@ std::vector<options::Rule> ProgramRules(const Program& program,
 // The program's option given that runs instead of it (Option::instead), or null.
 const options::Option* InsteadGiven(const Program& program);
 
-// Runs program.main with name as argv[0] and the operands, and returns its exit code.
+// Loads the program's font, then runs program.main with name as argv[0] and the
+// operands, and returns its exit code.
 int CallMain(const Program& program, const char* name, std::span<const std::string> operands);
 
 }  // namespace run

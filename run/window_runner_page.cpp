@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontends/window/window.h"
+#include "run/runner.h"
 #include "run/window_runner.h"
 #include "system/frontend.h"
 #include "system/program.h"

@@ -433,7 +433,7 @@ TEST_F(Commands, PcxViewTakesOneFile) {
             {{"--raw=@/a.raw", "@/none.pcx"},
              1,
              false,
-             "pcx-view-capture: " + dir.string() + "/none.pcx: cannot open it"},
+             "pcx-view-capture: " + dir.string() + "/none.pcx: not found"},
             {{"--raw=@/a.raw", TUBE_BIN_DIR "/Duzevuv.pcx"}, 0, false, ""},
         });
   if (!fs::exists(fs::path(TUBE_BIN_DIR) / "pcx-view")) return;

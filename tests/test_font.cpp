@@ -1,5 +1,5 @@
 // The program directory, the font file loader with its re-striding of other
-// heights, the width measuring, and the font we ship.
+// heights, the width measuring, the check of a font file, and the font we ship.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -144,6 +144,30 @@ TEST_F(FontFileTest, BytesAfterTheGlyphsAreIgnored) {
   }
   EXPECT_EQ(wrong, 0);
   ExpectMeasured();
+}
+
+// FontProblem passes a file whose glyphs are all there and fit the table, and
+// says in one line what is wrong with any other.
+TEST_F(FontFileTest, TheCheckPassesWholeFilesOfUpTo16Rows) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    std::string problem;
+  } const cases[] = {
+      {"16 rows", FontFile(16), ""},
+      {"16 rows and bytes after them", FontFile(16, 4096 + 10), ""},
+      {"16 rows less one byte", FontFile(16, 4095), "cut short: 4095 of its 4096 glyph bytes"},
+      {"8 rows", FontFile(8), ""},
+      {"8 rows, only the height", FontFile(8, 0), "cut short: 0 of its 2048 glyph bytes"},
+      {"no rows", FontFile(0), "not a font: its glyphs have no rows"},
+      {"17 rows", FontFile(17), "glyphs of 17 rows; the font holds 16 rows of each"},
+      {"nothing at all", {}, "not a font: the file is empty"},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FontProblem(File(c.file, std::to_string(row++))), c.problem);
+  }
 }
 
 TEST_F(FontFileTest, AShortFileStoresWhatItHoldsAndKeepsTheRest) {

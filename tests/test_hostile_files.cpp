@@ -1,7 +1,8 @@
 // Bad data files met by the real start-up on the headless front end: each case
 // writes the demo's two files (or leaves them out, or puts a directory there),
 // starts the demo, runs a few passes and checks what the picture and the font
-// became. Nothing may stop the demo; the sanitizers watch every read.
+// became, and what the checks a program makes first (PcxProblem, FontProblem)
+// say of each file. Nothing may stop the demo; the sanitizers watch every read.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,9 @@
 #include <vector>
 
 #include "app/demo.h"
+#include "assets/font.h"
+#include "assets/pcx.h"
+#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "palette/palette.h"
 #include "system/program.h"
@@ -85,12 +89,17 @@ std::vector<uint8_t> GlyphsFor(uint8_t h, size_t bytes) {
 
 enum class Place { Missing, Bytes, Directory, Unreadable };
 
+// A data file and what the check of its kind says of it.
 struct DataFile {
   Place place = Place::Missing;
   std::vector<uint8_t> bytes;
+  std::string problem = "not found";
 };
 
-DataFile Bytes(std::vector<uint8_t> b) { return {Place::Bytes, std::move(b)}; }
+DataFile Bytes(std::vector<uint8_t> b, std::string problem = "") {
+  return {Place::Bytes, std::move(b), std::move(problem)};
+}
+const DataFile Directory = {Place::Directory, {}, "is a directory"};
 
 struct Case {
   const char* name;
@@ -148,87 +157,101 @@ std::vector<Case> Cases() {
   std::vector<Case> cases;
 
   cases.push_back({"both files missing", {}, {}, Picture(2, 1, Zero), BlankGlyphs});
-  cases.push_back({"both files empty", Bytes({}), Bytes({}), Picture(2, 1, Zero), BlankGlyphs});
+  cases.push_back({"both files empty", Bytes({}, "not a PCX picture"),
+                   Bytes({}, "not a font: the file is empty"), Picture(2, 1, Zero), BlankGlyphs});
   cases.push_back(
       {"good files", Bytes(good), Bytes(font16), Picture(W, H, AsDrawn), fullGlyphs, true});
-  cases.push_back({"directories in place of the files",
-                   {Place::Directory, {}},
-                   {Place::Directory, {}},
-                   Picture(2, 1, Zero),
+  cases.push_back({"directories in place of the files", Directory, Directory, Picture(2, 1, Zero),
                    BlankGlyphs});
   if (::geteuid() == 0) {
     // Permissions do not stop root: the files are read as usual.
     cases.push_back({"files without read permission (as root)",
-                     {Place::Unreadable, good},
-                     {Place::Unreadable, font16},
+                     {Place::Unreadable, good, ""},
+                     {Place::Unreadable, font16, ""},
                      Picture(W, H, AsDrawn),
                      fullGlyphs,
                      true});
   } else {
+    const std::string denied = "cannot be read (Permission denied)";
     cases.push_back({"files without read permission",
-                     {Place::Unreadable, good},
-                     {Place::Unreadable, font16},
+                     {Place::Unreadable, good, denied},
+                     {Place::Unreadable, font16, denied},
                      Picture(2, 1, Zero),
                      BlankGlyphs});
   }
 
   // Pictures cut short: missing bytes read as 0.
-  cases.push_back({"picture cut inside the header", Bytes(Cut(good, 40)), Bytes(font16),
-                   Picture(W, H, Zero), fullGlyphs});
-  cases.push_back(
-      {"picture cut inside the pixel data", Bytes(Cut(stored, 128 + 100 * W)), Bytes(font16),
-       Picture(
-           W, H,
-           [](uint32_t x, uint32_t y, uint8_t v) { return v == (y < 100 ? Pattern(x, y) : 0); }),
-       fullGlyphs});
-  cases.push_back({"picture cut inside the palette", Bytes(Cut(stored, stored.size() - 300)),
-                   Bytes(font16), Picture(W, H, AsDrawn), fullGlyphs});
+  const std::string noPalette = "no 256-colour palette at its end";
+  cases.push_back({"picture cut inside the header", Bytes(Cut(good, 40), "not a PCX picture"),
+                   Bytes(font16), Picture(W, H, Zero), fullGlyphs});
+  cases.push_back({"picture cut inside the pixel data",
+                   Bytes(Cut(stored, 128 + 100 * W), noPalette), Bytes(font16),
+                   Picture(W, H,
+                           [](uint32_t x, uint32_t y, uint8_t v) {
+                             return v == (y < 100 ? Pattern(x, y) : 0);
+                           }),
+                   fullGlyphs});
+  cases.push_back({"picture cut inside the palette",
+                   Bytes(Cut(stored, stored.size() - 300), noPalette), Bytes(font16),
+                   Picture(W, H, AsDrawn), fullGlyphs});
 
   // Impossible or hostile sizes.
   const std::vector<uint8_t> data(stored.begin() + 128, stored.begin() + 128 + pixelBytes);
   cases.push_back({"width 0 (Xmax one below Xmin)",
-                   Bytes(PcxWith([](PcxHeaderRecord& h) { h.Xmin = 10, h.Xmax = 9; }, data)),
+                   Bytes(PcxWith([](PcxHeaderRecord& h) { h.Xmin = 10, h.Xmax = 9; }, data),
+                         "no picture between its corners: x from 10 to 9, y from 0 to 199"),
                    Bytes(font16), Refused(), fullGlyphs});
   cases.push_back({"height 0 (Ymax one below Ymin)",
-                   Bytes(PcxWith([](PcxHeaderRecord& h) { h.Ymin = 10, h.Ymax = 9; }, data)),
+                   Bytes(PcxWith([](PcxHeaderRecord& h) { h.Ymin = 10, h.Ymax = 9; }, data),
+                         "no picture between its corners: x from 0 to 319, y from 10 to 9"),
                    Bytes(font16), Refused(), fullGlyphs});
   cases.push_back({"Xmax far below Xmin",
-                   Bytes(PcxWith([](PcxHeaderRecord& h) { h.Xmin = 300, h.Xmax = 10; }, data)),
+                   Bytes(PcxWith([](PcxHeaderRecord& h) { h.Xmin = 300, h.Xmax = 10; }, data),
+                         "no picture between its corners: x from 300 to 10, y from 0 to 199"),
                    Bytes(font16), Refused(), fullGlyphs});
   cases.push_back({"width 65535 (made even, it wraps to 0)",
-                   Bytes(PcxWith([](PcxHeaderRecord& h) { h.Xmax = 65534, h.Ymax = 0; }, data)),
+                   Bytes(PcxWith([](PcxHeaderRecord& h) { h.Xmax = 65534, h.Ymax = 0; }, data),
+                         "65535 x 1 pixels: an image's sides have 16 bits, and its width made "
+                         "even wraps to 0"),
                    Bytes(font16), Picture(0, 1, Zero), fullGlyphs});
   cases.push_back({"height 65535",
-                   Bytes(PcxWith([](PcxHeaderRecord& h) { h.Xmax = 1, h.Ymax = 65534; }, data)),
+                   Bytes(PcxWith([](PcxHeaderRecord& h) { h.Xmax = 1, h.Ymax = 65534; }, data),
+                         "2 x 65535 pixels is more than an image holds (65535 pixels)"),
                    Bytes(font16), Refused(), fullGlyphs});
   cases.push_back({"65535 x 65535",
-                   Bytes(PcxWith([](PcxHeaderRecord& h) { h.Xmax = 65534, h.Ymax = 65534; }, data)),
+                   Bytes(PcxWith([](PcxHeaderRecord& h) { h.Xmax = 65534, h.Ymax = 65534; }, data),
+                         "65535 x 65535 pixels: an image's sides have 16 bits, and its width "
+                         "made even wraps to 0"),
                    Bytes(font16), Refused(), fullGlyphs});
   cases.push_back({"bytes per line 0",
-                   Bytes(PcxWith([](PcxHeaderRecord& h) { h.BytesPerLine = 0; }, data)),
+                   Bytes(PcxWith([](PcxHeaderRecord& h) { h.BytesPerLine = 0; }, data),
+                         "its lines of 0 bytes are shorter than its width of 320 pixels"),
                    Bytes(font16), Picture(W, H, Zero), fullGlyphs});
   cases.push_back({"bytes per line negative",
-                   Bytes(PcxWith([](PcxHeaderRecord& h) { h.BytesPerLine = -320; }, data)),
+                   Bytes(PcxWith([](PcxHeaderRecord& h) { h.BytesPerLine = -320; }, data),
+                         "its lines of -320 bytes are shorter than its width of 320 pixels"),
                    Bytes(font16), Picture(W, H, Zero), fullGlyphs});
-  cases.push_back({"bytes per line far larger than the width",
-                   Bytes(PcxWith([](PcxHeaderRecord& h) { h.BytesPerLine = 30000; }, data)),
-                   Bytes(font16),
-                   Picture(W, H,
-                           [](uint32_t x, uint32_t y, uint8_t v) {
-                             // Row 0 takes the first 30000 data bytes, rows 1 and 2 the next
-                             // ones; from row 3 on the file has ended and reads as zeros.
-                             return y == 0 ? v == Pattern(x, 0) : y <= 2 ? true : v == 0;
-                           }),
-                   fullGlyphs});
+  cases.push_back(
+      {"bytes per line far larger than the width",
+       Bytes(PcxWith([](PcxHeaderRecord& h) { h.BytesPerLine = 30000; }, data), noPalette),
+       Bytes(font16),
+       Picture(W, H,
+               [](uint32_t x, uint32_t y, uint8_t v) {
+                 // Row 0 takes the first 30000 data bytes, rows 1 and 2 the next
+                 // ones; from row 3 on the file has ended and reads as zeros.
+                 return y == 0 ? v == Pattern(x, 0) : y <= 2 ? true : v == 0;
+               }),
+       fullGlyphs});
   {
     std::vector<uint8_t> runs;
     for (int row = 0; row < 10; ++row) runs.insert(runs.end(), {0xFF, 33});
     cases.push_back({"runs that overrun every line",
                      Bytes(PcxWith(
-                         [](PcxHeaderRecord& h) {
-                           h.Encoding = 1, h.Xmax = 9, h.Ymax = 9, h.BytesPerLine = 10;
-                         },
-                         runs)),
+                               [](PcxHeaderRecord& h) {
+                                 h.Encoding = 1, h.Xmax = 9, h.Ymax = 9, h.BytesPerLine = 10;
+                               },
+                               runs),
+                           "cut short: no room for a 256-colour palette after its header"),
                      Bytes(font16),
                      Picture(10, 10, [](uint32_t, uint32_t, uint8_t v) { return v == 33; }),
                      fullGlyphs});
@@ -240,16 +263,20 @@ std::vector<Case> Cases() {
     std::string& name = names[bits == 1 ? 0 : bits == 4 ? 1 : 2];
     name = std::to_string(bits) + "-bit picture";
     cases.push_back({name.c_str(),
-                     Bytes(PcxWith([bits](PcxHeaderRecord& h) { h.BitsPerPixel = bits; }, data)),
+                     Bytes(PcxWith([bits](PcxHeaderRecord& h) { h.BitsPerPixel = bits; }, data),
+                           "a picture of " + std::to_string(bits) +
+                               " bits in 1 planes; only 8-bit pictures in one plane can be shown"),
                      Bytes(font16), Picture(W, H, Zero), fullGlyphs});
   }
   cases.push_back({"three 8-bit planes",
-                   Bytes(PcxWith([](PcxHeaderRecord& h) { h.Planes = 3; }, data)), Bytes(font16),
-                   Picture(W, H, AsDrawn), fullGlyphs});
+                   Bytes(PcxWith([](PcxHeaderRecord& h) { h.Planes = 3; }, data),
+                         "a picture of 8 bits in 3 planes; only 8-bit pictures in one plane can "
+                         "be shown"),
+                   Bytes(font16), Picture(W, H, AsDrawn), fullGlyphs});
   {
     std::vector<uint8_t> shifted = stored;
     shifted.push_back(0x77);  // a stray byte after the palette moves the marker off its place
-    cases.push_back({"palette marker one byte early", Bytes(shifted), Bytes(font16),
+    cases.push_back({"palette marker one byte early", Bytes(shifted, noPalette), Bytes(font16),
                      Picture(W, H, AsDrawn), fullGlyphs, false});
   }
 
@@ -258,11 +285,16 @@ std::vector<Case> Cases() {
     static std::string names[5];
     std::string& name = names[h == 0 ? 0 : h == 1 ? 1 : h == 15 ? 2 : h == 17 ? 3 : 4];
     name = "font of height " + std::to_string(h);
-    cases.push_back({name.c_str(), Bytes(good), Bytes(FontFile(h)), Picture(W, H, AsDrawn),
+    const std::string problem =
+        h == 0   ? "not a font: its glyphs have no rows"
+        : h > 16 ? "glyphs of " + std::to_string(h) + " rows; the font holds 16 rows of each"
+                 : "";
+    cases.push_back({name.c_str(), Bytes(good), Bytes(FontFile(h), problem), Picture(W, H, AsDrawn),
                      GlyphsFor(h, size_t{256} * h), true});
   }
   const size_t cutAt = 65 * 16 + 7;
-  cases.push_back({"font cut inside glyph 65", Bytes(good), Bytes(Cut(font16, 1 + cutAt)),
+  cases.push_back({"font cut inside glyph 65", Bytes(good),
+                   Bytes(Cut(font16, 1 + cutAt), "cut short: 1047 of its 4096 glyph bytes"),
                    Picture(W, H, AsDrawn), GlyphsFor(16, cutAt), true});
   return cases;
 }
@@ -276,6 +308,8 @@ TEST(HostileFiles, EveryCaseStartsTheDemoAndKeepsItRunning) {
     fs::create_directories(dir);
     Put(dir / "Duzevuv.pcx", c.pcx);
     Put(dir / "sansf16b.fnt", c.font);
+    EXPECT_EQ(PcxProblem((dir / "Duzevuv.pcx").string()), c.pcx.problem) << "the picture's check";
+    EXPECT_EQ(FontProblem((dir / "sansf16b.fnt").string()), c.font.problem) << "the font's check";
 
     fixture::FreshHeadless();
     SetProgramDirectory(dir.string());

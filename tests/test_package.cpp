@@ -128,11 +128,12 @@ TEST_F(Package, AFileTheViewerCannotShowIsOneLineAndAFailure) {
   planes[65] = 4;  // planes
   struct Case {
     const char* name;
-    std::vector<uint8_t> bytes;  // empty: no file at all
+    std::vector<uint8_t> bytes;  // empty: no file at all, or a folder
     std::string problem;
   };
   const Case cases[] = {
-      {"missing.pcx", {}, "cannot open it: No such file or directory"},
+      {"missing.pcx", {}, "not found"},
+      {"folder.pcx", {}, "is a directory"},
       {"text.pcx", std::vector<uint8_t>(2000, 'x'), "not a PCX picture"},
       {"header.pcx", std::vector<uint8_t>(planes.begin(), planes.begin() + 100),
        "not a PCX picture"},
@@ -144,12 +145,17 @@ TEST_F(Package, AFileTheViewerCannotShowIsOneLineAndAFailure) {
        "no 256-colour palette at its end"},
       {"wide.pcx", EncodePcx(400, 200, wide.data(), true, rgb.data()),
        "400 x 200 pixels is more than an image holds (65535 pixels)"},
+      {"odd.pcx", EncodePcx(253, 259, wide.data(), true, rgb.data()),
+       "253 x 259 pixels, 254 x 259 with its width made even, is more than an image holds "
+       "(65535 pixels)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path file = dir / c.name;
     if (!c.bytes.empty()) {
       ASSERT_TRUE(WriteFileBytes(file.string(), c.bytes));
+    } else if (c.problem == "is a directory") {
+      fs::create_directories(file);
     }
     const fs::path png = dir / "never.png";
     const Result r =
@@ -182,6 +188,39 @@ TEST_F(Package, PkgConfigBuildsAProgramThatFindsTheInstalledFont) {
   int ink = 0;
   for (int i = 4 * 320; i < 20 * 320; ++i) ink += static_cast<uint8_t>(shot[i]) == 15;
   EXPECT_GT(ink, 200) << "the title's text is missing: the font was not found";
+}
+
+// The first program of the library's guide, exactly as the page has it, built
+// with pkg-config and run from a folder without the font: its box, and its
+// text in the font the runner loads.
+TEST_F(Package, TheGuidesFirstProgramWorksAsWritten) {
+  const std::string page = ReadText(TUBE_SOURCE_DIR "/docs/library.md");
+  const size_t start = page.find("```cpp\n");
+  ASSERT_NE(start, std::string::npos);
+  const size_t end = page.find("```\n", start + 7);
+  ASSERT_NE(end, std::string::npos);
+  const fs::path source = dir / "box.cpp", program = dir / "box-capture";
+  std::ofstream(source) << page.substr(start + 7, end - start - 7);
+  const std::string pc =
+      "PKG_CONFIG_PATH=" + Quote((dir / "prefix" / "lib" / "pkgconfig").string());
+  Result r = Shell(Quote(TUBE_CXX_COMPILER) + " -std=c++20 " + TUBE_CONSUMER_FLAGS + " " +
+                   Quote(source.string()) + " -o " + Quote(program.string()) + " $(" + pc +
+                   " pkg-config --cflags --libs tube-capture)");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const fs::path raw = dir / "box.raw";
+  r = Shell(Quote(program.string()) + " --raw " + Quote(raw.string()));
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string shot = ReadText(raw);
+  ASSERT_EQ(shot.size(), 64000u + 768u);
+  const auto at = [&](int x, int y) { return int{static_cast<uint8_t>(shot[y * 320 + x])}; };
+  EXPECT_EQ(at(10, 10), 4);
+  EXPECT_EQ(at(100, 60), 4);
+  EXPECT_EQ(at(101, 60), 0);
+  int ink = 0;
+  for (int y = 70; y < 86; ++y)
+    for (int x = 0; x < 320; ++x) ink += at(x, y) == 15;
+  EXPECT_GT(ink, 100) << "the text is missing: the runner gave the program no font";
 }
 
 // The planar example in the tree, captured as a one-frame GIF (its pixel values

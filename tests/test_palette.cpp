@@ -315,6 +315,67 @@ TEST_F(FullTable, UseCountStopsAtItsTop) {
   EXPECT_EQ(Palette[0].Uses, UINT16_MAX);
 }
 
+// --- reserved entries ---
+
+TEST_F(PaletteUnit, ReservedEntriesCountAsUsedOnceWithinTheTable) {
+  struct Case {
+    const char* what;
+    int row;  // 8: 256 entries; 1: 16
+    int first, count;
+    int lowest, highest;  // the entries reserved, besides 0 and 1 in use before
+  } const cases[] = {
+      {"a range inside the table", 8, 10, 20, 10, 29},
+      {"one entry at the top", 8, 255, 1, 255, 255},
+      {"a range past the top of 256", 8, 200, 300, 200, 255},
+      {"a range past the top of 16", 1, 10, 100, 10, 15},
+      {"a range over entries already in use", 8, 0, 8, 0, 7},
+      {"nothing", 8, 40, 0, 1, 0},
+      {"all of a 16-colour table", 1, 0, 256, 0, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(c.row);
+    ASSERT_EQ(NearestColor(1, 2, 3), 0);
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(NearestColor(4, 5, 6), 1);
+    const uint32_t changes = adapter::DacChanges();
+    ReserveColors(static_cast<uint8_t>(c.first), static_cast<uint16_t>(c.count));
+    int used = 0;
+    for (int i = 0; i < PaletteSize; ++i) {
+      const bool reserved = i >= c.lowest && i <= c.highest;
+      const int uses = i == 1 ? 5 : i == 0 || reserved ? 1 : 0;
+      EXPECT_EQ(Palette[i].Uses, uses) << "entry " << i;
+      used += Palette[i].Uses != 0;
+    }
+    EXPECT_EQ(FreeColors, PaletteSize - used);
+    EXPECT_EQ(adapter::DacChanges(), changes) << "no colour is written";
+    CloseGraphics();
+  }
+}
+
+// A program's own ramp in entries 0 to 127, reserved: new colours take the
+// entries after it, its colours are matched where they are, and once the table
+// is full a new colour shares the nearest entry, the ramp's included.
+TEST_F(PaletteUnit, NearestColorMatchesReservedEntriesAndAllocatesAroundThem) {
+  Open(8);
+  for (int i = 0; i < 128; ++i) {
+    SetDacEntry(static_cast<uint8_t>(i), static_cast<uint8_t>(i / 2), 0, 0);
+  }
+  ReserveColors(0, 128);
+  EXPECT_EQ(FreeColors, 128);
+  EXPECT_EQ(NearestColor(20, 0, 0), 40) << "the ramp's colour, matched where it is";
+  EXPECT_EQ(Palette[40].Uses, 2);
+  EXPECT_EQ(NearestColor(0, 50, 0), 128) << "a new colour takes the first free entry";
+  for (int i = 1; i < 128; ++i) {
+    NearestColor(0, static_cast<uint8_t>(32 + i % 32), static_cast<uint8_t>(10 + i / 32));
+  }
+  ASSERT_EQ(FreeColors, 0);
+  EXPECT_EQ(NearestColor(30, 0, 1), 60) << "the nearest entry is the ramp's";
+  for (int i = 0; i < 128; ++i) {
+    ASSERT_EQ(Palette[i].Red, i / 2) << "entry " << i;
+    EXPECT_RGB(DacEntry(i), (Rgb{i / 2, 0, 0}));
+  }
+}
+
 // --- the HSV generator ---
 
 TEST_F(PaletteUnit, SetHsvEntryTriples) {

@@ -3,6 +3,7 @@
 // memory check, and the picture we ship.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -10,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "adapter/adapter.h"
 #include "assets/pcx.h"
 #include "graphics/graphics.h"
 #include "palette/palette.h"
@@ -230,6 +232,38 @@ TEST_F(Pcx, ThePaletteIsClaimedInFileOrderAndRemapsWithFlag4) {
   }
 }
 
+// A program's ramp in entries 0 to 127 and a remapped picture of 200 colours:
+// set but not reserved, the ramp is handed out to the picture; reserved, the
+// picture's colours take the entries after it.
+TEST_F(Pcx, AReservedRampKeepsItsColoursThroughARemappedLoad) {
+  const FilePalette palette;
+  Bytes values(200);
+  for (int i = 0; i < 200; ++i) values[i] = static_cast<uint8_t>(i);
+  const Bytes file = EncodePcx(200, 1, values.data(), true, palette.rgb);
+  for (bool reserve : {false, true}) {
+    SCOPED_TRACE(reserve ? "reserved" : "only set");
+    Mode(8);
+    for (int i = 0; i < 128; ++i)
+      SetDacEntry(static_cast<uint8_t>(i), 0, static_cast<uint8_t>(i / 2), 0);
+    if (reserve) ReserveColors(0, 128);
+    Image* image = Load(file, PcxChunky | PcxRemap, reserve ? "r" : "s");
+    ASSERT_NE(image, nullptr);
+    int rampKept = 0;
+    for (int i = 0; i < 128; ++i) {
+      rampKept += Palette[i].Red == 0 && Palette[i].Green == i / 2 && Palette[i].Blue == 0 &&
+                  adapter::DacEntries()[3 * i + 1] == i / 2;
+    }
+    EXPECT_EQ(rampKept, reserve ? 128 : 0);
+    EXPECT_EQ(FreeColors, 0);
+    const std::vector<int> claimed = palette.Claimed(reserve ? 128 : 0);
+    for (int x = 0; x < 128; ++x) {
+      ASSERT_EQ(Pixel(*image, static_cast<uint32_t>(x), 0), claimed[x]) << "value " << x;
+    }
+    FreeImage(image);
+    images.clear();
+  }
+}
+
 TEST_F(Pcx, AFreshTableGivesEqualColoursOneEntry) {
   const FilePalette palette(true);
   const Bytes values = {3, 9, 4, 10};
@@ -369,6 +403,43 @@ TEST_F(Pcx, SizesWrapAtSixteenBits) {
   EXPECT_EQ(image->Width, 0);
   EXPECT_EQ(image->Height, 1);
   EXPECT_EQ(image->Data[0], nullptr);
+}
+
+// PcxProblem passes exactly the sizes of which LoadPcx makes an image with
+// pixels; an odd width counts as the even one the image gets.
+TEST_F(Pcx, TheCheckPassesExactlyThePictureSizesTheLoaderShows) {
+  const std::string tooLarge = " is more than an image holds (65535 pixels)";
+  struct Case {
+    uint16_t width, height;
+    std::string problem;
+  } const cases[] = {
+      {252, 259, ""},
+      {253, 258, ""},
+      {253, 259, "253 x 259 pixels, 254 x 259 with its width made even," + tooLarge},
+      {255, 256, "255 x 256 pixels, 256 x 256 with its width made even," + tooLarge},
+      {256, 256, "256 x 256 pixels" + tooLarge},
+      {21845, 3, "21845 x 3 pixels, 21846 x 3 with its width made even," + tooLarge},
+      {21844, 3, ""},
+      {32766, 2, ""},
+      {32767, 2, "32767 x 2 pixels, 32768 x 2 with its width made even," + tooLarge},
+      {1, 32767, ""},
+      {1, 32768, "1 x 32768 pixels, 2 x 32768 with its width made even," + tooLarge},
+      {65535, 1,
+       "65535 x 1 pixels: an image's sides have 16 bits, and its width made even wraps to 0"},
+  };
+  const FilePalette palette;
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    PcxHeaderRecord header = PcxHeaderFor(c.width, c.height);
+    header.BytesPerLine = static_cast<int16_t>(std::min<int>(c.width + (c.width & 1), 32767));
+    const std::string name = Path(std::to_string(row++));
+    ASSERT_TRUE(WriteFileBytes(name, File(header, Bytes(64, 0xC1), palette.rgb)));
+    EXPECT_EQ(PcxProblem(name), c.problem);
+    Image* image = Keep(LoadPcx(name, PcxChunky));
+    const bool shown = image != nullptr && image->Width >= c.width && image->Height == c.height;
+    EXPECT_EQ(shown, c.problem.empty());
+  }
 }
 
 TEST_F(Pcx, TheMemoryCheckRefusesBelowFourPlanesOfTheWidth) {

@@ -1,7 +1,8 @@
 // RunCaptured with programs other than the demo: what a frame is for a program
 // that marks its frames, one that only waits for retraces and one that only
 // waits for keys, and that each of them is ended in order after the last frame;
-// a program's own part of the command line; the option checks; key scripts.
+// a program's own part of the command line; the option checks; key scripts;
+// the font a program starts with; and a program that never starts a runner.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,13 +16,16 @@
 
 #include "adapter/adapter.h"
 #include "adapter/hardware.h"
+#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "run/capture_runner.h"
 #include "run/key_script.h"
 #include "run/options.h"
 #include "run/runner.h"
 #include "screen/screen.h"
+#include "system/frontend.h"
 #include "system/keyboard.h"
+#include "system/program.h"
 
 namespace {
 
@@ -120,12 +124,13 @@ class Runner : public ::testing::Test {
     argv.push_back(nullptr);
     const int code = run::RunCaptured(static_cast<int>(args.size()), argv.data(), program);
     std::ifstream in(raw, std::ios::binary);
-    const std::string bytes(std::istreambuf_iterator<char>(in), {});
-    first = bytes.empty() ? -1 : static_cast<uint8_t>(bytes[0]);
+    shot.assign(std::istreambuf_iterator<char>(in), {});
+    first = shot.empty() ? -1 : static_cast<uint8_t>(shot[0]);
     return code;
   }
 
   fs::path dir;
+  std::string shot;  // the raw file of the last capture
 };
 
 TEST_F(Runner, WhatAFrameIsForEachKindOfProgram) {
@@ -370,6 +375,82 @@ TEST(KeyScript, NamesAreReadInAnyCase) {
     std::string error;
     EXPECT_FALSE(keyscript::Parse(refused, parsed, error)) << refused;
   }
+}
+
+// Writes a word in colour 15 at the top left without loading a font.
+int Text(int, char**, void*) {
+  InitGraphics(ModeRow(8));
+  DrawColor = 15;
+  ScreenOps.OutText(0, 0, "Hello");
+  run::FrameDone();
+  CloseGraphics();
+  return 0;
+}
+
+TEST_F(Runner, AProgramStartsWithTheLibraryFontUnlessItAsksForNone) {
+  std::ifstream in(TUBE_BIN_DIR "/sansf16b.fnt", std::ios::binary);
+  const std::string file(std::istreambuf_iterator<char>(in), {});
+  ASSERT_EQ(file.size(), 1u + 256 * 16);
+  const std::string libraryGlyphs = file.substr(1, 255 * 16);
+  const std::string blank(255 * 16, '\0');
+  const run::FontFile elsewhere = {"sansf16b.fnt", ""};
+  struct Case {
+    const char* what;
+    const run::FontFile* font;
+    std::vector<std::string> args;
+    bool ink;
+    std::string warning;
+  } const cases[] = {
+      {"the default", Make(Text, true).font, {}, true, ""},
+      {"none", nullptr, {}, false, ""},
+      // The runner looks beside the program, which --data moves to an empty folder.
+      {"a font in neither place",
+       &elsewhere,
+       {"--data", dir.string()},
+       false,
+       "example-capture: no font: " + (dir / "sansf16b.fnt").string() +
+           " not found, running without it\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearFont();
+    run::Program program = Make(Text, true);
+    program.font = c.font;
+    int first = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Capture(program, c.args, first), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warning);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Font.Glyphs), 255 * 16),
+              c.ink ? libraryGlyphs : blank);
+    ASSERT_EQ(shot.size(), 64000u + 768u);
+    int ink = 0;
+    for (int i = 0; i < 16 * 320; ++i) ink += static_cast<uint8_t>(shot[i]) == 15;
+    EXPECT_EQ(ink > 20, c.ink) << ink << " pixels of ink";
+  }
+  SetProgramDirectory(TUBE_BIN_DIR);  // the later captures find the font again
+}
+
+// Each case runs in a process of its own, started afresh, where no front end
+// was ever opened unless the case opens one.
+TEST(RunnerDeathTest, WithoutARunnerTheFirstGraphicsModeSaysNothingShowsIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        InitGraphics(ModeRow(8));
+        CloseGraphics();
+        InitGraphics(ModeRow(4));
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0),
+      "^test_runner: the library cannot show a screen without a runner: use run::RunInWindow "
+      "or run::RunCaptured\n$");
+  EXPECT_EXIT(
+      {
+        frontend::OpenHeadless();
+        InitGraphics(ModeRow(8));
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "^$");
 }
 
 }  // namespace

@@ -263,6 +263,8 @@ bool ShowRow(int row) {
   return true;
 }
 
+// The runner loads the library's font before the program; --capture runs
+// instead of the program, so loads it itself.
 void LoadCardFont() {
   ShortString path = DirOfPath(ProgramPath());
   path.Append("sansf16b.fnt");
@@ -325,9 +327,8 @@ int ReadMove() {
   }
 }
 
-// The cards in the window the runner opened.
+// The cards in the window the runner opened, in the font it loaded.
 int Browse(int, char**, void*) {
-  LoadCardFont();
   int row = 1, step = 1;
   for (int tries = 0; tries < ModeRows;) {
     if (!ShowRow(row)) {
@@ -366,8 +367,6 @@ const options::Option GalleryOptions[] = {
      .instead = Capture},
 };
 
-constexpr run::DataFile Files[] = {{"font", "sansf16b.fnt"}};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -381,7 +380,7 @@ int main(int argc, char** argv) {
       .notes = notes.c_str(),
       .operands = nullptr,
       .options = GalleryOptions,
-      .data = Files,
+      .data = {},
       .marksFrames = false,
       .frameName = "card",
       .withoutScreen = "or use --capture DIR to write the cards as PNG files",
