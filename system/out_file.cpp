@@ -21,7 +21,9 @@ bool Fail(OutFile& file, const std::string& reason, std::string& error) {
   return false;
 }
 
-bool FailErrno(OutFile& file, std::string& error) { return Fail(file, std::strerror(errno), error); }
+bool FailErrno(OutFile& file, std::string& error) {
+  return Fail(file, std::strerror(errno), error);
+}
 
 // Long names are cut so that the new file's name still fits where the old fits.
 constexpr size_t KeptOfName = 200;
@@ -60,8 +62,8 @@ bool OutOpen(OutFile& file, const std::string& path, std::string& error) {
   const std::string name = file.target.substr(folder.size(), KeptOfName);
   if (name.empty()) return Fail(file, std::strerror(EISDIR), error);
   for (int attempt = 0; attempt < 100 && file.fd < 0; ++attempt) {
-    file.temp = folder + "." + name + "." + std::to_string(::getpid()) + "-" +
-                std::to_string(Made++);
+    file.temp =
+        folder + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(Made++);
     file.fd = ::open(file.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (file.fd < 0 && errno != EEXIST) {
       file.temp.clear();
