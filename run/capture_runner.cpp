@@ -1,35 +1,31 @@
 // RunCaptured: the capture options, the key script fed frame by frame, the
-// frame recorded at the end of every frame, and the outputs written after the
-// program has ended (the GIF's frames as they come).
+// outputs (capture_outputs.cpp) keeping the screen at the end of every frame,
+// and their files written after the program has ended.
 #include "run/capture_runner.h"
 
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "adapter/adapter.h"
-#include "adapter/hardware.h"
+#include "run/capture_outputs.h"
 #include "run/key_script.h"
 #include "run/options.h"
 #include "system/frontend.h"
-#include "system/gif_writer.h"
 #include "system/keyboard.h"
-#include "system/png_writer.h"
 #include "system/program.h"
+#include "system/signals.h"
 
 namespace run {
 namespace {
 
-constexpr uint32_t ScreenBytes = 320 * 200;
-constexpr uint32_t DacBytes = 256 * 3;
+using namespace capture;
+
 constexpr uint32_t MaxCount = keyscript::MaxCount;
 
 // The key script's grammar for --help; FRAME stands for the program's name of
@@ -62,105 +58,11 @@ bool Enough = false;       // frame Frames has been recorded
 bool EscapeGiven = false;  // Escape is in the keyboard buffer: the program is asked to end
 bool CountRetraces = false;
 
-// What the outputs keep of the last frame: the display window and the DAC, and
-// the picture through the palette.
-std::vector<uint8_t> Shot(ScreenBytes + DacBytes);
-std::vector<uint32_t> Picture;
-uint16_t PictureWidth = 0, PictureHeight = 0;
-
-void KeepRaw() {
-  std::memcpy(Shot.data(), hw::DisplayWindow(), ScreenBytes);
-  std::memcpy(Shot.data() + ScreenBytes, adapter::DacEntries(), DacBytes);
-}
-
-void KeepPicture() {
-  const bool text = adapter::InTextMode();
-  PictureWidth = text ? 0 : adapter::PictureWidth();
-  PictureHeight = text ? 0 : adapter::PictureHeight();
-  Picture.resize(size_t{PictureWidth} * PictureHeight);
-  if (!Picture.empty()) adapter::RenderPicture(Picture.data(), PictureWidth);
-}
-
-bool WriteRaw(const std::string& path, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(Shot.data(), 1, Shot.size(), file) == Shot.size();
-  const int writeErrno = errno;
-  if (std::fclose(file) != 0 || !written) {
-    error = "cannot write " + path + ": " + std::strerror(written ? errno : writeErrno);
-    std::remove(path.c_str());
-    return false;
-  }
-  return true;
-}
-
-bool WritePicture(const std::string& path, std::string& error) {
-  if (Picture.empty()) {
-    error = "cannot write " + path + ": the screen was in text mode, no picture";
-    return false;
-  }
-  if (WritePng(path, Picture.data(), PictureWidth, PictureHeight, error)) return true;
-  std::remove(path.c_str());
-  return false;
-}
-
-// The animation: every other frame from frame From on, at the adapter's 70
-// retraces a second. A frame waits for the next one (or the end of the run) to
-// learn how long it stays on the screen; the canvas is the first frame's size.
-constexpr uint32_t FramesPerSecond = 70;
-uint32_t From = 1;
-GifWriter Gif;
-std::string GifPath, GifError;
-uint32_t GifFrames = 0;
-uint32_t PendingFrame = 0;  // 0: none waiting
-std::vector<uint8_t> Pending, PendingColors(DacBytes), Indexed;
-
-bool WritePending(uint32_t until) {
-  if (PendingFrame == 0 || Gif.File == nullptr) return true;
-  const uint16_t delay = GifDelay(From, PendingFrame, until, FramesPerSecond);
-  PendingFrame = 0;
-  if (!GifAddFrame(Gif, Pending.data(), PendingColors.data(), delay, GifError)) return false;
-  ++GifFrames;
-  return true;
-}
-
-void KeepGifFrame() {
-  if (!GifError.empty() || Completed < From || (Completed - From) % 2 != 0) return;
-  if (adapter::InTextMode()) return;
-  const uint16_t width = adapter::PictureWidth(), height = adapter::PictureHeight();
-  if (Gif.File == nullptr && !GifOpen(Gif, GifPath, width, height, GifError)) return;
-  if (!WritePending(Completed)) return;
-  // A frame of another mode is cut or padded to the canvas.
-  Indexed.resize(size_t{width} * height);
-  adapter::RenderIndexed(Indexed.data(), width, PendingColors.data());
-  Pending.assign(size_t{Gif.Width} * Gif.Height, 0);
-  for (uint32_t y = 0; y < std::min(height, Gif.Height); ++y) {
-    std::memcpy(&Pending[y * Gif.Width], &Indexed[y * width], std::min(width, Gif.Width));
-  }
-  PendingFrame = Completed;
-}
-
-bool WriteGif(const std::string& path, std::string& error) {
-  if (GifError.empty() && Gif.File == nullptr) {
-    GifError = "cannot write " + path + ": no frame from " + std::to_string(From) + " on";
-  }
-  if (GifError.empty() && WritePending(Completed + 1)) GifClose(Gif, GifError);
-  std::string ignored;
-  GifClose(Gif, ignored);
-  if (GifError.empty()) return true;
-  error = GifError;
-  std::remove(path.c_str());
-  return false;
-}
-
 // The outputs: each option names a file, keeps what it needs of every frame
 // and writes it after the run.
 struct Output {
   options::Option option;
-  void (*keep)();
+  void (*keep)(uint32_t frame);
   bool (*write)(const std::string& path, std::string& error);
 };
 
@@ -188,19 +90,28 @@ const Output Outputs[] = {
 
 bool Asked(const Output& output) { return !output.option.value->empty(); }
 
+// The program is asked to end; one that does not mark its frames learns of it
+// from the key.
+void EndProgram() {
+  Enough = true;
+  PushKey(KeyEscape);
+  EscapeGiven = true;
+}
+
 // The end of a frame: the outputs keep the screen; false once the last frame
-// asked for has been kept.
+// asked for has been kept, or a stop signal came.
 bool EndFrame() {
   if (Enough) return false;
+  if (StopSignal() != 0) {
+    EndProgram();
+    return false;
+  }
   ++Completed;
   for (const Output& output : Outputs) {
-    if (Asked(output)) output.keep();
+    if (Asked(output)) output.keep(Completed);
   }
   if (Completed >= Frames) {
-    // A program that does not mark its frames learns of the end from the key.
-    Enough = true;
-    PushKey(KeyEscape);
-    EscapeGiven = true;
+    EndProgram();
     return false;
   }
   keyscript::Feed(Script, Completed);
@@ -297,6 +208,7 @@ int RunCaptured(int argc, char** argv, const Program& program) {
   const std::string plural =
       std::string(frameName) + (frameName[std::strlen(frameName) - 1] == 's' ? "es" : "s");
   std::string notes = Replace(Replace(ScriptHelp, "FRAMEs", plural), "FRAME", frameName);
+  notes.append("\n").append(StopHelp);
   if (program.notes != nullptr) notes.append("\n").append(program.notes);
   std::vector<std::string> operands;
   std::vector<options::Rule> rules = ProgramRules(program, std::span(tables).first(2), operands);
@@ -310,6 +222,10 @@ int RunCaptured(int argc, char** argv, const Program& program) {
     }
     if (InsteadGiven(program) != nullptr) return {};
     return "nothing to write: give --png FILE, --raw FILE or --gif FILE";
+  });
+  rules.emplace_back([&]() -> std::string {
+    std::string error;
+    return CheckPaths(outputOptions, error) ? std::string() : error;
   });
   const options::Command command = {
       .name = name,
@@ -330,9 +246,7 @@ int RunCaptured(int argc, char** argv, const Program& program) {
     return instead->instead(*instead->value);
   }
   Completed = 0;
-  GifFrames = 0;
-  PendingFrame = 0;
-  GifError.clear();
+  StartOutputs();
   Enough = false;
   EscapeGiven = false;
   CountRetraces = !program.marksFrames;
@@ -341,11 +255,26 @@ int RunCaptured(int argc, char** argv, const Program& program) {
   adapter::SetRetraceHook(frontend::Present);
   ClearKeyboard();
   keyscript::Feed(Script, 0);
+  CatchStopSignals();
   SetFrameHook(EndFrame);
   const int code = CallMain(program, name.c_str(), operands);
   SetFrameHook(nullptr);
   frontend::Shutdown();
-  if (code != 0) return code;
+  // A stop signal is heeded until the program has ended: from then on the
+  // outputs are written as asked.
+  if (const int signal = StopSignal(); signal != 0) {
+    DropOutputs();
+    const std::string when =
+        Completed == 0 ? std::string("before its first ") + frameName
+                       : "after " + std::string(frameName) + " " + std::to_string(Completed);
+    std::fprintf(stderr, "%s: stopped by %s %s; nothing written\n", name.c_str(),
+                 SignalName(signal), when.c_str());
+    return 128 + signal;
+  }
+  if (code != 0) {
+    DropOutputs();
+    return code;
+  }
   if (Completed == 0) {
     std::fprintf(stderr, "%s: %s ended before its first %s; nothing written\n", name.c_str(),
                  program.name, frameName);

@@ -18,10 +18,13 @@ namespace run {
 // as a closed window makes it end; a program that waits for a key after that
 // gets 0, as ReadKey gives when no key can come.
 //
-// The command line: --data DIR, --keys SCRIPT, --frames N and the outputs
-// (--png FILE, --raw FILE), -h, --version, then the program's operands. Returns
-// the exit code: the program's when it failed, 2 for a bad command line, 1 when
-// an output could not be written, else 0.
+// The command line: --data DIR, --keys SCRIPT, --frames N, --from K and the
+// outputs (--png FILE, --raw FILE, --gif FILE), -h, --version, then the
+// program's operands. An output is a regular file or nothing yet, and no two
+// are one file; each takes its name only once written whole. Returns the exit
+// code: the program's when it failed, 2 for a bad command line, 1 when an
+// output could not be written, 128 plus the signal's number when SIGINT,
+// SIGTERM or SIGHUP stopped the run (nothing is written then), else 0.
 int RunCaptured(int argc, char** argv, const Program& program);
 
 }  // namespace run

@@ -3,9 +3,7 @@
 // with its delay and an image with its own local colour table.
 #include "system/gif_writer.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -15,23 +13,23 @@ namespace {
 
 GifFileType* FileOf(GifWriter& gif) { return static_cast<GifFileType*>(gif.File); }
 
-// giflib's words for an error code; the system's for a file that failed to open.
+// giflib's words for an error code; the system's for a failed open, write or
+// close (giflib takes any short write for a full disk).
 std::string Reason(int code) {
   if (code == E_GIF_ERR_OPEN_FAILED || code == E_GIF_ERR_WRITE_FAILED ||
-      code == E_GIF_ERR_CLOSE_FAILED) {
+      code == E_GIF_ERR_DISK_IS_FULL || code == E_GIF_ERR_CLOSE_FAILED) {
     return std::strerror(errno);
   }
   const char* text = GifErrorString(code);
   return text != nullptr ? text : "giflib error " + std::to_string(code);
 }
 
-// Closes the half-written file and says why the step failed.
+// Drops the half-written file and says why the step failed.
 bool Failed(GifWriter& gif, const char* step, std::string& error) {
   GifFileType* file = FileOf(gif);
-  error = "cannot write " + gif.Path + ": " + step + " (" +
+  error = "cannot write " + gif.Out.path + ": " + step + " (" +
           Reason(file != nullptr ? file->Error : 0) + ")";
-  if (file != nullptr) EGifCloseFile(file, nullptr);
-  gif.File = nullptr;
+  GifAbandon(gif);
   return false;
 }
 
@@ -49,23 +47,20 @@ bool PutLoop(GifFileType* file) {
 
 bool GifOpen(GifWriter& gif, const std::string& path, uint16_t width, uint16_t height,
              std::string& error) {
-  gif.Path = path;
+  GifAbandon(gif);
   gif.Width = width;
   gif.Height = height;
   // Opened here rather than by giflib, which would create the file readable by
-  // its owner only.
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
+  // its owner only and write it in place.
+  if (!OutOpen(gif.Out, path, error)) return false;
   int code = 0;
-  GifFileType* file = EGifOpenFileHandle(fd, &code);
+  GifFileType* file = EGifOpenFileHandle(gif.Out.fd, &code);
   if (file == nullptr) {
-    close(fd);
     error = "cannot write " + path + ": " + Reason(code);
+    OutAbandon(gif.Out);
     return false;
   }
+  gif.Out.fd = -1;  // giflib closes it
   gif.File = file;
   EGifSetGifVersion(file, true);  // the graphic control blocks need GIF89a
   if (EGifPutScreenDesc(file, width, height, 8, 0, nullptr) != GIF_OK) {
@@ -79,7 +74,7 @@ bool GifAddFrame(GifWriter& gif, const uint8_t* pixels, const uint8_t* rgb, uint
                  std::string& error) {
   GifFileType* file = FileOf(gif);
   if (file == nullptr) {
-    error = "cannot write " + gif.Path + ": not open";
+    error = "cannot write " + gif.Out.path + ": not open";
     return false;
   }
   GraphicsControlBlock control{};
@@ -117,8 +112,15 @@ bool GifClose(GifWriter& gif, std::string& error) {
   gif.File = nullptr;
   int code = 0;
   if (EGifCloseFile(file, &code) != GIF_OK) {
-    error = "cannot write " + gif.Path + ": " + Reason(code);
+    error = "cannot write " + gif.Out.path + ": " + Reason(code);
+    OutAbandon(gif.Out);
     return false;
   }
-  return true;
+  return OutCommit(gif.Out, error);
+}
+
+void GifAbandon(GifWriter& gif) {
+  if (GifFileType* file = FileOf(gif)) EGifCloseFile(file, nullptr);
+  gif.File = nullptr;
+  OutAbandon(gif.Out);
 }

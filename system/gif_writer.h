@@ -5,16 +5,19 @@
 #include <cstdint>
 #include <string>
 
+#include "system/out_file.h"
+
 struct GifWriter {
   void* File = nullptr;  // GifFileType*, kept out of this header
   uint16_t Width = 0;
   uint16_t Height = 0;
-  std::string Path;
+  OutFile Out;  // the file being written, which takes its name at GifClose
 };
 
-// Starts path as an endlessly looping animation of width x height frames.
-// Every function returns false with a one-line reason in error on failure; the
-// writer is then closed and the file incomplete.
+// Starts an endlessly looping animation of width x height frames, to be path.
+// Until GifClose path keeps what it held before. Every function returns false
+// with a one-line reason in error on failure; the writer is then closed and
+// its file gone.
 bool GifOpen(GifWriter& gif, const std::string& path, uint16_t width, uint16_t height,
              std::string& error);
 // Appends one frame: Height rows of Width indices, the 256 entries of rgb (red,
@@ -22,8 +25,11 @@ bool GifOpen(GifWriter& gif, const std::string& path, uint16_t width, uint16_t h
 // second.
 bool GifAddFrame(GifWriter& gif, const uint8_t* pixels, const uint8_t* rgb, uint16_t delay,
                  std::string& error);
-// Ends the file. Safe on a writer that failed or was never opened.
+// Ends the file and gives it its name. Safe on a writer that failed or was
+// never opened.
 bool GifClose(GifWriter& gif, std::string& error);
+// Drops the file: path keeps what it held. Safe on any writer.
+void GifAbandon(GifWriter& gif);
 
 // Delay of a frame shown from pass start to pass end (end > start) of a
 // recording that began at pass first, for a loop of passesPerSecond passes:

@@ -17,3 +17,5 @@ bool GifClose(GifWriter& gif, std::string&) {
   gif = {};
   return true;
 }
+
+void GifAbandon(GifWriter& gif) { gif = {}; }

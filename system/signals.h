@@ -1,6 +1,11 @@
-// SIGINT and SIGTERM as a request to stop: the frame loop ends after its pass.
+// SIGINT, SIGTERM and SIGHUP as a request to stop: the frame loop ends after
+// its pass.
 #pragma once
 
+// Catches the three, except any the program was started with ignored (as nohup
+// starts it, or a shell its background jobs), which stay ignored.
 void CatchStopSignals();
 // The signal number caught, or 0.
 int StopSignal();
+// "SIGINT", "SIGTERM", "SIGHUP", or "signal N" for any other.
+const char* SignalName(int signal);

@@ -1,12 +1,16 @@
 // The capture tool run as a program: what its raw and PNG files hold, its key
-// scripts and their timing, its errors, and that its output is reproducible.
-// Also the command lines of the three programs, and the warnings about data
-// files that are missing.
+// scripts and their timing, its errors, what a failed or stopped capture leaves,
+// and that its output is reproducible. Also the command lines of the three
+// programs, and the warnings about data files that are missing.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/demo.h"
@@ -31,16 +35,27 @@ class Capture : public ::testing::Test {
 
   fs::path File(const std::string& name) const { return dir / name; }
 
-  // Runs a program of the build with args; the shell keeps its exit code.
-  Result Run(const std::string& program, const std::vector<std::string>& args) const {
-    // Without a display, so that the window programs take their no-display path.
-    // A program named by a path is run from there, any other from the build.
+  // The command line of a program of the build with args, without a display,
+  // so that the window programs take their no-display path. A program named by
+  // a path is run from there, any other from the build.
+  static std::string Command(const std::string& program, const std::vector<std::string>& args) {
     const std::string path = program.find('/') != std::string::npos
                                  ? program
                                  : std::string(TUBE_BIN_DIR) + "/" + program;
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + Quote(path);
     for (const std::string& arg : args) command.append(" ").append(Quote(arg));
-    return shell::Run(command, dir);
+    return command;
+  }
+
+  // Runs a program of the build with args; the shell keeps its exit code.
+  Result Run(const std::string& program, const std::vector<std::string>& args) const {
+    return shell::Run(Command(program, args), dir);
+  }
+
+  // The same where no file the program writes may pass one block: every write
+  // past it fails as on a full disk (with "File too large").
+  Result RunWithFullDisk(const std::string& program, const std::vector<std::string>& args) const {
+    return shell::Run("(trap '' XFSZ; ulimit -f 1; exec " + Command(program, args) + ")", dir);
   }
 
   // The raw capture of one run that must succeed.
@@ -201,6 +216,141 @@ TEST_F(Capture, TubeProgramCommandLine) {
   EXPECT_EQ(bad.code, 2);
   EXPECT_EQ(bad.err.rfind("tube: unknown option --fast\n", 0), 0u) << bad.err;
   EXPECT_NE(bad.err.find("--help"), std::string::npos);
+}
+
+// What a folder holds, but for the files the runs' output goes to: each name
+// with its file's bytes (or their count, when many), "folder", "-> TARGET" for
+// a link or "other".
+std::string Bytes(const fs::path& file) {
+  const std::string bytes = ReadText(file);
+  return bytes.size() <= 32 ? bytes : std::to_string(bytes.size()) + " bytes";
+}
+
+std::map<std::string, std::string> Contents(const fs::path& folder) {
+  std::map<std::string, std::string> contents;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "stdout" || name == "stderr" || name == "code") continue;
+    contents[name] = entry.is_symlink()        ? "-> " + fs::read_symlink(entry.path()).string()
+                     : entry.is_directory()    ? "folder"
+                     : entry.is_regular_file() ? Bytes(entry.path())
+                                               : "other";
+  }
+  return contents;
+}
+
+TEST_F(Capture, OutputsThatAreNoFilesOfTheirOwnExit2AndTouchNothing) {
+  std::ofstream(File("keep.png")) << "earlier";
+  fs::create_directory(File("empty"));
+  fs::create_directory(File("sub"));
+  fs::create_symlink("/dev/null", File("null"));
+  fs::create_symlink("keep.png", File("link.png"));
+  const std::map<std::string, std::string> before = Contents(dir);
+  const std::string d = dir.string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;  // the first line of stderr
+  } const cases[] = {
+      {{"--png", d + "/empty"}, "--png " + d + "/empty: Is a directory"},
+      {{"--raw", d + "/null"}, "--raw " + d + "/null: not a regular file"},
+      // A GIF that fails for want of frames.
+      {{"--keys", "{Esc}", "--frames", "5", "--from", "3", "--gif", d + "/null"},
+       "--gif " + d + "/null: not a regular file"},
+      {{"--gif", d + "/new", "--png", d + "/new"},
+       "--png " + d + "/new and --gif " + d + "/new are the same file"},
+      {{"--png", d + "/new", "--raw", d + "/./new"},
+       "--png " + d + "/new and --raw " + d + "/./new are the same file"},
+      {{"--raw", d + "/new", "--gif", d + "/sub/../new"},
+       "--raw " + d + "/new and --gif " + d + "/sub/../new are the same file"},
+      {{"--png", d + "/keep.png", "--raw", d + "/link.png"},
+       "--png " + d + "/keep.png and --raw " + d + "/link.png are the same file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Result r = Run("tube-capture", c.args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "tube-capture: " + c.line);
+    EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
+    EXPECT_EQ(Contents(dir), before);
+  }
+}
+
+TEST_F(Capture, AFailedWriteLeavesWhatWasThereAndNothingElse) {
+  std::ofstream(File("keep.png")) << "earlier";
+  const std::string png = File("keep.png").string(), raw = File("new.raw").string(),
+                    gif = File("new.gif").string();
+  const Result r =
+      RunWithFullDisk("tube-capture", {"--frames", "3", "--png", png, "--raw", raw, "--gif", gif});
+  EXPECT_EQ(r.code, 1);
+  // One line for each, with the system's reason; the GIF's frames are written
+  // as they come, so it fails at its first frame.
+  EXPECT_EQ(r.err, "tube-capture: cannot write " + png +
+                       ": File too large (nothing was written)\n"
+                       "tube-capture: cannot write " +
+                       raw +
+                       ": File too large (nothing was written)\n"
+                       "tube-capture: cannot write " +
+                       gif + ": pixels (File too large) (nothing was written)\n");
+  EXPECT_EQ(Contents(dir), (std::map<std::string, std::string>{{"keep.png", "earlier"}}));
+}
+
+TEST_F(Capture, AStoppedCaptureWritesNothingAndSaysWhichSignalStoppedIt) {
+  struct Case {
+    std::vector<std::string> launcher;  // what starts tube-capture
+    std::vector<int> signals;           // sent one after the other while it records
+    int code;
+    const char* stoppedBy;  // the signal named, or null for none
+  } const cases[] = {
+      {{}, {SIGINT}, 130, "SIGINT"},
+      {{}, {SIGTERM}, 143, "SIGTERM"},
+      {{}, {SIGHUP}, 129, "SIGHUP"},
+      // Started ignoring SIGHUP, it goes on ignoring it.
+      {{"nohup"}, {SIGHUP, SIGTERM}, 143, "SIGTERM"},
+      // Nothing can be done then, but the name is not touched.
+      {{}, {SIGKILL}, -SIGKILL, nullptr},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    const fs::path folder = File("run-" + std::to_string(++number));
+    SCOPED_TRACE(folder.filename().string());
+    fs::create_directory(folder);
+    std::ofstream(folder / "s.gif") << "earlier";
+    const std::map<std::string, std::string> before = Contents(folder);
+    std::vector<std::string> argv = c.launcher;
+    argv.insert(argv.end(), {std::string(TUBE_BIN_DIR) + "/tube-capture", "--frames", "200000",
+                             "--gif", (folder / "s.gif").string(), "--raw",
+                             (folder / "s.raw").string(), "--png", (folder / "s.png").string()});
+    const pid_t pid = shell::Start(argv, folder);
+    ASSERT_GT(pid, 0);
+    // Until the GIF's first frame is being written.
+    const auto start = std::chrono::steady_clock::now();
+    while (Contents(folder) == before &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    for (int signal : c.signals) {
+      kill(pid, signal);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    const Result r = shell::Finish(pid, folder);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    std::map<std::string, std::string> after = Contents(folder);
+    if (c.stoppedBy != nullptr) {
+      // "tube-capture: stopped by SIGINT after pass N; nothing written"
+      const std::string head =
+                            std::string("tube-capture: stopped by ") + c.stoppedBy + " after pass ",
+                        tail = "; nothing written\n";
+      const bool framed = r.err.size() > head.size() + tail.size() && r.err.starts_with(head) &&
+                          r.err.ends_with(tail);
+      const std::string pass =
+          framed ? r.err.substr(head.size(), r.err.size() - head.size() - tail.size()) : "";
+      EXPECT_TRUE(framed && pass.find_first_not_of("0123456789") == std::string::npos) << r.err;
+    } else {
+      // The file it was writing may stay, under a name of its own.
+      std::erase_if(after, [](const auto& entry) { return entry.first.rfind(".s.gif.", 0) == 0; });
+    }
+    EXPECT_EQ(after, before);
+  }
 }
 
 // One row of a program's command-line table: @ in an argument stands for the
@@ -443,6 +593,15 @@ TEST_F(Commands, PcxViewTakesOneFile) {
                         {{"a.pcx", "b.pcx", "c.pcx"}, 2, false, "pcx-view: one FILE, not 3"},
                         {{"a.pcx"}, 1, false, "pcx-view: no display to open a window on"},
                     });
+}
+
+TEST_F(Commands, VgaGalleryCardsThatCannotBeWrittenAreOneLineAndLeaveNoFile) {
+  fs::create_directory(File("cards"));
+  const std::string cards = File("cards").string();
+  const Result r = RunWithFullDisk("vga-gallery", {"--capture", cards});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "vga-gallery: cannot write " + cards + "/row-01.png: File too large\n");
+  EXPECT_TRUE(fs::is_empty(File("cards")));
 }
 
 // A data folder with the files named in present (copied from the build) and

@@ -4,10 +4,12 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -163,6 +165,38 @@ TEST_F(GifWriterTest, AFileThatCannotBeMadeIsOneLineAndNoCrash) {
   const std::vector<uint8_t> pixels(320 * 200), rgb(768);
   EXPECT_FALSE(GifAddFrame(gif, pixels.data(), rgb.data(), 3, error));
   EXPECT_TRUE(GifClose(gif, error));
+}
+
+TEST_F(GifWriterTest, TheNameKeepsWhatItHeldUntilTheFileIsClosed) {
+  const fs::path path = dir / "out.gif";
+  std::ofstream(path) << "earlier";
+  const std::vector<uint8_t> pixels(4 * 3, 7), rgb(768, 200);
+  auto names = [&] {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(dir)) found.push_back(entry.path().filename());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  for (const bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "closed" : "abandoned");
+    GifWriter gif;
+    std::string error;
+    ASSERT_TRUE(GifOpen(gif, path.string(), 4, 3, error)) << error;
+    ASSERT_TRUE(GifAddFrame(gif, pixels.data(), rgb.data(), 3, error)) << error;
+    EXPECT_EQ(shell::ReadText(path), "earlier");
+    EXPECT_EQ(names().size(), 2u) << "the file being written is beside it";
+    if (closed) {
+      ASSERT_TRUE(GifClose(gif, error)) << error;
+      const Decoded back = Decode(path);
+      ASSERT_TRUE(back.ok);
+      ASSERT_EQ(back.frames.size(), 1u);
+      EXPECT_TRUE(back.frames[0].pixels == pixels);
+    } else {
+      GifAbandon(gif);
+      EXPECT_EQ(shell::ReadText(path), "earlier");
+    }
+    EXPECT_EQ(names(), std::vector<std::string>{"out.gif"});
+  }
 }
 
 // Every other pass of a 70-pass-a-second loop: delays of 2 or 3 hundredths

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The demo in a real window under Xvfb: real key presses, a screenshot checked for
 # the palette swatch, the F12 screenshot, Alt+Enter there and back with no window
-# manager and under openbox, then the three ways out (Escape, the window
-# manager's close request, SIGTERM) with their exit codes; the gallery's window
-# and its ways out. Usage: window_e2e.sh BIN_DIR
+# manager and under openbox, F12 where no file can be written, then the three
+# ways out (Escape, the window manager's close request, SIGTERM) with their exit
+# codes; the gallery's window and its ways out. Usage: window_e2e.sh BIN_DIR
 set -u
 
 BIN=${1:?usage: window_e2e.sh BIN_DIR}
@@ -57,9 +57,15 @@ cc -o "$WORK/wm_close" "$WORK/wm_close.c" -lX11 2>"$WORK/cc.log" ||
 
 WIN=
 # Starts the demo (or the program and arguments given) in $WORK, where F12
-# saves, and waits for its window, which gets the keyboard focus.
+# saves, and waits for its window, which gets the keyboard focus. With "full"
+# first, every file it writes stops at 1 KB, as on a full disk.
 start_tube() {
-  (cd "$WORK" && exec "${@:-$TUBE}") >"$WORK/tube.log" 2>&1 &
+  if [ "${1:-}" = full ]; then
+    shift
+    (cd "$WORK" && trap '' XFSZ && ulimit -f 1 && exec "${@:-$TUBE}") >"$WORK/tube.log" 2>&1 &
+  else
+    (cd "$WORK" && exec "${@:-$TUBE}") >"$WORK/tube.log" 2>&1 &
+  fi
   TUBE_PID=$!
   # SDL may replace its first window while it picks a renderer: take the last
   # visible one once it has settled.
@@ -220,12 +226,26 @@ start_tube
 "$WORK/wm_close" "$WIN" || fail "cannot send WM_DELETE_WINDOW"
 expect_exit 0 5 "window closed"
 
-# Case 3: SIGTERM ends the frame loop after its pass; the exit code is 128 + 15.
+# Case 3: F12 on a full disk says why in one line and leaves no file.
+start_tube full
+before=$(ls -A "$WORK" | sort)
+next=tube-$(printf %03d $(($(ls "$WORK"/tube-*.png | wc -l) / 2 + 1))).png
+xdotool key F12
+sleep 0.5
+[ "$(ls -A "$WORK" | sort)" = "$before" ] || fail "F12 on a full disk left $(comm -13 <(echo "$before") <(ls -A "$WORK" | sort))"
+grep -qx "tube: no screenshot: cannot write $next: File too large" "$WORK/tube.log" ||
+  fail "F12 on a full disk did not say why in one line"
+[ "$(grep -c . "$WORK/tube.log")" -eq 1 ] || fail "F12 on a full disk said more than one line"
+echo "ok: F12 on a full disk"
+xdotool key Escape
+expect_exit 0 5 "Escape after F12 on a full disk"
+
+# Case 4: SIGTERM ends the frame loop after its pass; the exit code is 128 + 15.
 start_tube
 kill -TERM "$TUBE_PID"
 expect_exit 143 5 "SIGTERM"
 
-# Case 4: Alt+Enter under a window manager, which does make the window full screen.
+# Case 5: Alt+Enter under a window manager, which does make the window full screen.
 openbox >"$WORK/openbox.log" 2>&1 &
 OPENBOX_PID=$!
 sleep 1

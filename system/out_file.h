@@ -1,0 +1,31 @@
+// Output files written whole: the bytes go to a new file beside the name asked
+// for and take that name only once complete, so a write that fails, or a
+// program stopped part way, leaves whatever the name held before.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+struct OutFile {
+  std::string path;    // the name asked for, as the messages give it
+  std::string target;  // where the file goes: path, or the file a link there points to
+  std::string temp;    // the file being written; empty when there is none
+  int fd = -1;         // open on temp, or -1 once closed or handed on
+};
+
+// Why path can be no output: "Is a directory", "not a regular file", "a link to
+// nothing"; empty when it names a regular file or nothing at all. A path that
+// cannot be looked at (a missing folder) is left to the write to report.
+std::string OutPathProblem(const std::string& path);
+
+// Creates the file beside path's target (O_EXCL, a name of this process's own),
+// with the permissions of the file it will replace. False, with "cannot write
+// PATH: REASON" in error, when it cannot.
+bool OutOpen(OutFile& file, const std::string& path, std::string& error);
+bool OutWrite(OutFile& file, const void* bytes, size_t count, std::string& error);
+// Closes the file (unless its descriptor was handed on and closed elsewhere)
+// and gives it its name. On failure the new file is removed.
+bool OutCommit(OutFile& file, std::string& error);
+// Closes and removes the new file; the name keeps what it held. Safe on a file
+// never opened or already committed.
+void OutAbandon(OutFile& file);
