@@ -29,7 +29,7 @@ void Cross(int16_t x, int16_t y, bool show) {
     DrawColor = show ? White : Under[0][i + Arm];
     ScreenOps.PutPixel(static_cast<int16_t>(x + i), y);
   }
-  for (int16_t i = Arm; i >= -Arm; --i) {
+  for (int16_t i = -Arm; i <= Arm; ++i) {
     DrawColor = show ? White : Under[1][i + Arm];
     ScreenOps.PutPixel(x, static_cast<int16_t>(y + i));
   }
@@ -69,8 +69,10 @@ int Paint(int, char**, void*) {
     if (key == ' ' || key == 'b' || key == 'B') {
       FillColor = next;
       next = static_cast<uint8_t>(next % 14 + 1);
-      if (key == ' ') shapes::SeedFill(x, y);
-      else shapes::FloodFill(x, y, White);
+      if (key == ' ')
+        shapes::SeedFill(x, y);
+      else
+        shapes::FloodFill(x, y, White);
     } else if (key == 0) {
       const uint8_t scan = ReadKey();
       const int16_t step = 4;
@@ -89,8 +91,9 @@ int Paint(int, char**, void*) {
 const run::Program run::TubeProgram = {
     .name = "shape-paint",
     .title = "Shapes and flood fills",
-    .summary = "Circles, ellipses and boxes in mode 13h; the arrows move a cross, Space floods "
-               "the area under it, B floods up to the white outlines, Escape quits.",
+    .summary =
+        "Circles, ellipses and boxes in mode 13h; the arrows move a cross, Space floods "
+        "the area under it, B floods up to the white outlines, Escape quits.",
     .notes = nullptr,
     .operands = nullptr,
     .data = {},

@@ -13,9 +13,9 @@ struct Canvas {
   Rect Clip;
   PutPixelOp Plot;  // DrawColor; null: the surface is not set up
   GetPixelOp Read;
-  HLineOp Row;      // DrawColor; null on a 16-colour image: pixel by pixel
+  HLineOp Row;  // DrawColor; null on a 16-colour image: pixel by pixel
   VLineOp Column;
-  BarOp Bar;        // FillColor; null on a 16-colour image: pixel by pixel
+  BarOp Bar;  // FillColor; null on a 16-colour image: pixel by pixel
 
   bool Ready() const { return Plot != nullptr; }
   bool Inside(int32_t x, int32_t y) const {

@@ -75,15 +75,18 @@ class Search {
   uint8_t* Bit(int32_t x, int32_t y, uint8_t& mask) const {
     const int32_t i = x - c_.Clip.X1;
     mask = static_cast<uint8_t>(0x80 >> (i & 7));
-    return taken_ + static_cast<uint32_t>(y - c_.Clip.Y1) * rowBytes_ + static_cast<uint32_t>(i / 8);
+    return taken_ + static_cast<uint32_t>(y - c_.Clip.Y1) * rowBytes_ +
+           static_cast<uint32_t>(i / 8);
   }
   bool Taken(int32_t x, int32_t y) const {
     uint8_t mask;
-    return (*Bit(x, y, mask) & mask) != 0;
+    const uint8_t* byte = Bit(x, y, mask);
+    return (*byte & mask) != 0;
   }
   void Take(int32_t x, int32_t y) {
     uint8_t mask;
-    *Bit(x, y, mask) |= mask;
+    uint8_t* byte = Bit(x, y, mask);  // the mask is known only once Bit returns
+    *byte = static_cast<uint8_t>(*byte | mask);
   }
   // Not taken yet and of the region; callers keep (x, y) inside the clip.
   bool Open(int32_t x, int32_t y) const {
@@ -137,13 +140,15 @@ bool Fill(int16_t x, int16_t y, bool (*fills)(uint8_t pixel, uint8_t key), uint8
 }  // namespace
 
 bool FloodFill(int16_t x, int16_t y, uint8_t border) {
-  return Fill(x, y, [](uint8_t pixel, uint8_t b) { return pixel != b; }, border);
+  return Fill(
+      x, y, [](uint8_t pixel, uint8_t b) { return pixel != b; }, border);
 }
 
 bool SeedFill(int16_t x, int16_t y) {
   const Canvas c = CurrentCanvas();
   if (!c.Ready() || !c.Inside(x, y)) return true;
-  return Fill(x, y, [](uint8_t pixel, uint8_t seed) { return pixel == seed; }, c.Read(x, y));
+  return Fill(
+      x, y, [](uint8_t pixel, uint8_t seed) { return pixel == seed; }, c.Read(x, y));
 }
 
 }  // namespace shapes

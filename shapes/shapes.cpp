@@ -16,7 +16,8 @@ Target& SurfaceTarget() { return DrawSurface == OnImage ? ImageTarget : ScreenTa
 
 // A surface is set up once InitGraphics or SetImageTarget has given it a kind.
 bool SetUp() {
-  if (DrawSurface == OnImage) return ImageTarget.Kind == ImageChunky || ImageTarget.Kind == ImagePlanar;
+  if (DrawSurface == OnImage)
+    return ImageTarget.Kind == ImageChunky || ImageTarget.Kind == ImagePlanar;
   return ScreenTarget.Kind == KindPlanar || ScreenTarget.Kind == KindLinear ||
          ScreenTarget.Kind == KindVesa;
 }
@@ -35,11 +36,11 @@ Canvas CurrentCanvas() {
   // the flood fills read every pixel of it.
   c.Clip = Meet(t.Clip, t.Bounds);
   if (DrawSurface == OnScreen) {
-    c = {c.Clip, ScreenOps.PutPixel, ScreenOps.GetPixel, ScreenOps.HLine, ScreenOps.VLine,
-         ScreenOps.Bar};
+    c = {c.Clip,          ScreenOps.PutPixel, ScreenOps.GetPixel,
+         ScreenOps.HLine, ScreenOps.VLine,    ScreenOps.Bar};
   } else if (ImageTarget.Kind == ImageChunky) {
-    c = {c.Clip, ImageOps.PutPixel, ImageOps.GetPixel, ImageOps.HLine, ImageOps.VLine,
-         ImageOps.Bar};
+    c = {c.Clip,         ImageOps.PutPixel, ImageOps.GetPixel,
+         ImageOps.HLine, ImageOps.VLine,    ImageOps.Bar};
   } else {
     // A 16-colour image fills only its pixel slots: the others may hold another
     // kind's routines.
@@ -92,8 +93,8 @@ void Canvas::Down(int32_t x, int32_t y1, int32_t y2) const {
 bool SetViewport(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   if (!SetUp()) return false;
   Target& t = SurfaceTarget();
-  const Rect box = Meet({std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)},
-                        t.Bounds);
+  const Rect box =
+      Meet({std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)}, t.Bounds);
   if (box.X1 > box.X2 || box.Y1 > box.Y2) return false;
   t.Clip = box;
   return true;

@@ -26,14 +26,12 @@ namespace {
 // that a planar image's rows end inside a byte).
 struct SurfaceRow {
   const char* name;
-  int row;         // mode-table row; 0 for an image
-  uint8_t kind;    // image kind for an image
+  int row;       // mode-table row; 0 for an image
+  uint8_t kind;  // image kind for an image
 };
 const SurfaceRow Surfaces[] = {
-    {"linear 320 x 200 (row 8)", 8, 0},
-    {"planar 640 x 480 (row 4)", 4, 0},
-    {"VESA 640 x 480 (row 10)", 10, 0},
-    {"chunky image 203 x 150", 0, ImageChunky},
+    {"linear 320 x 200 (row 8)", 8, 0},         {"planar 640 x 480 (row 4)", 4, 0},
+    {"VESA 640 x 480 (row 10)", 10, 0},         {"chunky image 203 x 150", 0, ImageChunky},
     {"planar image 203 x 150", 0, ImagePlanar},
 };
 
@@ -144,8 +142,10 @@ int64_t Largest(int64_t top, const std::function<bool(int64_t)>& below) {
   int64_t lo = 0, hi = top;
   while (lo < hi) {
     const int64_t mid = (lo + hi + 1) / 2;
-    if (below(mid)) lo = mid;
-    else hi = mid - 1;
+    if (below(mid))
+      lo = mid;
+    else
+      hi = mid - 1;
   }
   return lo;
 }
@@ -475,7 +475,9 @@ TEST(Shapes, EveryPixelIsSetOnce) {
   ScreenTarget.Kind = KindLinear;
   ScreenRect = Viewport = {0, 0, 319, 199};
   ScreenOps.PutPixel = [](int16_t x, int16_t y) { Count(x, y, DrawColor); };
-  ScreenOps.GetPixel = [](int16_t x, int16_t y) { return Picture[static_cast<size_t>(y) * 320 + x]; };
+  ScreenOps.GetPixel = [](int16_t x, int16_t y) {
+    return Picture[static_cast<size_t>(y) * 320 + x];
+  };
   ScreenOps.HLine = [](int16_t x1, int16_t x2, int16_t y) {
     for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x) Count(x, y, DrawColor);
   };
@@ -499,7 +501,8 @@ TEST(Shapes, EveryPixelIsSetOnce) {
     shapes::FillEllipse(x, y, static_cast<int16_t>(v.rx), static_cast<int16_t>(v.ry));
     once(v.name + ", filled");
   }
-  for (auto [x1, y1, x2, y2] : {std::tuple{5, 5, 5, 5}, {5, 5, 9, 5}, {5, 5, 5, 9}, {3, 4, 60, 50}}) {
+  for (auto [x1, y1, x2, y2] :
+       {std::tuple{5, 5, 5, 5}, {5, 5, 9, 5}, {5, 5, 5, 9}, {3, 4, 60, 50}}) {
     shapes::Rectangle(static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
                       static_cast<int16_t>(y2));
     once("rectangle");
@@ -527,8 +530,7 @@ TEST(Shapes, SetViewportIsTheClipEveryRoutineHonours) {
         {"inside", 10, 12, 40, 30, true, {10, 12, 40, 30}},
         {"corners in the other order", 40, 30, 10, 12, true, {10, 12, 40, 30}},
         {"one pixel", 7, 8, 7, 8, true, {7, 8, 7, 8}},
-        {"over the edges: cut", -20, -5, w + 9, 20, true,
-         {0, 0, static_cast<int16_t>(w - 1), 20}},
+        {"over the edges: cut", -20, -5, w + 9, 20, true, {0, 0, static_cast<int16_t>(w - 1), 20}},
         {"wholly outside: refused", w, 0, w + 50, 50, false, {0, 0, 0, 0}},
         {"above: refused", 0, -30, 40, -1, false, {0, 0, 0, 0}},
     };
@@ -579,9 +581,9 @@ TEST(Shapes, TextWidthIsOutTextsAdvance) {
       Open o(s);
       o.Blank();
       Font.Proportional = proportional;
-      Font.Widths['a'] = 5;
-      Font.Widths['b'] = 11;
-      Font.Widths['|'] = 3;
+      Font.Widths[uint8_t{'a'}] = 5;
+      Font.Widths[uint8_t{'b'}] = 11;
+      Font.Widths[uint8_t{'|'}] = 3;
       Font.Glyphs[16 * '|'] = 0x80;
       const uint16_t width = shapes::TextWidth("aab");
       EXPECT_EQ(width, proportional == 1 ? 21 : 24) << s.name;
@@ -593,7 +595,7 @@ TEST(Shapes, TextWidthIsOutTextsAdvance) {
     }
   }
   Font.Proportional = 1;
-  Font.Widths['x'] = 7;
+  Font.Widths[uint8_t{'x'}] = 7;
   EXPECT_EQ(shapes::TextWidth(std::string(300, 'x')), 255 * 7) << "only 255 characters count";
   EXPECT_EQ(shapes::TextWidth(""), 0);
   EXPECT_EQ(shapes::TextHeight(""), 0);
