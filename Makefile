@@ -1,5 +1,5 @@
 # The commands of the README: make run, make test, make build, make install, make bench,
-# make soak, make fuzz, make web, make serve.
+# make soak, make fuzz, make web, make serve, make deb, make web-zip.
 # Each installs what it needs (tools/install-deps.sh) and builds only what it uses.
 BUILD := build
 SAN := build/san
@@ -39,8 +39,10 @@ build:
 # Chromium cannot be installed at all.
 test:
 	@tools/install-deps.sh test
-	@if tools/install-deps.sh run $(WEB_PACKAGES); then $(MAKE) --no-print-directory web-build; \
-	else echo "make test: cannot install $(WEB_PACKAGES); the browser test will skip"; fi
+	@if tools/install-deps.sh run $(WEB_PACKAGES) zip unzip; then $(MAKE) --no-print-directory web-build web-zip-build; \
+	else echo "make test: cannot install $(WEB_PACKAGES) zip unzip; the browser and web zip tests will skip"; fi
+	@if tools/install-deps.sh deb lintian; then $(MAKE) --no-print-directory deb-build; \
+	else echo "make test: cannot install the packaging tools; the package test will skip"; fi
 	cmake -S . -B $(SAN) -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_CXX_FLAGS=-Werror \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUBE_SANITIZE=ON -DTUBE_WEB_DIR=$(abspath $(WEB)) $(CMAKE_FLAGS)
 	cmake --build $(SAN) -j $(JOBS)
@@ -89,3 +91,29 @@ serve: web
 
 clean:
 	rm -rf $(BUILD)
+
+# The release files, named by the version in CMakeLists.txt.
+.PHONY: deb deb-build web-zip web-zip-build
+DEB_CMAKE := build/deb
+# Hardened as Debian builds its own packages.
+DEB_FLAGS := -DCMAKE_CXX_FLAGS="-D_FORTIFY_SOURCE=2 -fstack-protector-strong" \
+  -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro,-z,now"
+
+# build/tube_VERSION_ARCH.deb: the programs, their manual pages, the desktop
+# entry and the library's development files, from a release build of its own
+# in build/deb with prefix /usr (tools/make-deb.sh).
+deb:
+	@tools/install-deps.sh deb
+	@$(MAKE) --no-print-directory deb-build
+
+deb-build:
+	cmake -S . -B $(DEB_CMAKE) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr $(DEB_FLAGS) $(CMAKE_FLAGS)
+	cmake --build $(DEB_CMAKE) -j $(JOBS) --target deb
+
+# build/tube-VERSION-web.zip: build/web with a README.txt and the licences.
+web-zip: web
+	@tools/install-deps.sh run zip
+	@$(MAKE) --no-print-directory web-zip-build
+
+web-zip-build:
+	cmake --build $(WEB_CMAKE) --target web-zip

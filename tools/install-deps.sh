@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian or Ubuntu packages that one of the make commands needs,
 # where missing, through apt-get (and sudo when not root).
-# Usage: tools/install-deps.sh run|build|test [extra-package ...]
+# Usage: tools/install-deps.sh run|build|test|deb [extra-package ...]
 #   run    building and running the demo: compiler, CMake, SDL2
 #   build  the same and libpng and giflib, for the capture tool (PNG and GIF)
 #          and the gallery
@@ -9,19 +9,23 @@
 #          the window test, pkg-config for the package test,
 #          clang with the sanitizer and fuzzer runtime of its own version, and
 #          clang-format 14, whose layout the tree follows
+#   deb    the build set and what makes the Debian package: dpkg-dev, python3
+#          for the manual pages, and man-db to read them
 set -euo pipefail
 
 run=(cmake make g++ libsdl2-dev)
 build=("${run[@]}" libpng-dev libgif-dev)
 test=("${build[@]}" libgtest-dev xvfb xdotool x11-apps imagemagick libx11-dev openbox pkg-config
       clang)
+deb=("${build[@]}" dpkg-dev python3 man-db)
 
 case ${1:-} in
   run) packages=("${run[@]}") ;;
   build) packages=("${build[@]}") ;;
   test) packages=("${test[@]}") ;;
+  deb) packages=("${deb[@]}") ;;
   *)
-    echo "usage: tools/install-deps.sh run|build|test [extra-package ...]" >&2
+    echo "usage: tools/install-deps.sh run|build|test|deb [extra-package ...]" >&2
     exit 2
     ;;
 esac
