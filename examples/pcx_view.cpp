@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -20,22 +19,20 @@ namespace {
 // Why the viewer cannot show the file, or nothing when it can. The loader
 // itself takes anything; these are the files it would show as noise.
 std::string Problem(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::string("cannot open it: ") + std::strerror(errno);
+  std::FILE* in = std::fopen(path, "rb");
+  if (in == nullptr) return std::string("cannot open it: ") + std::strerror(errno);
   uint8_t h[128] = {};
-  in.read(reinterpret_cast<char*>(h), sizeof h);
-  if (!in || h[0] != 10) return "not a PCX picture";
+  const bool header = std::fread(h, 1, sizeof h, in) == sizeof h;
+  const bool room = std::fseek(in, 0, SEEK_END) == 0 && std::ftell(in) >= 128 + 769;
+  const bool marked = room && std::fseek(in, -769, SEEK_END) == 0 && std::fgetc(in) == 12;
+  std::fclose(in);
+  if (!header || h[0] != 10) return "not a PCX picture";
   if (h[3] != 8 || h[65] != 1) {
     return "a picture of " + std::to_string(h[3]) + " bits in " + std::to_string(h[65]) +
            " planes; only 8-bit pictures in one plane can be shown";
   }
-  char marker = 0;
-  if (!in.seekg(0, std::ios::end) || in.tellg() < 128 + 769) {
-    return "cut short: no room for a 256-colour palette after its header";
-  }
-  if (!in.seekg(-769, std::ios::end) || !in.get(marker) || marker != 12) {
-    return "no 256-colour palette at its end";
-  }
+  if (!room) return "cut short: no room for a 256-colour palette after its header";
+  if (!marked) return "no 256-colour palette at its end";
   const auto word = [&](int at) { return static_cast<uint16_t>(h[at] | h[at + 1] << 8); };
   const uint16_t width = static_cast<uint16_t>(word(8) - word(4) + 1);
   const uint16_t height = static_cast<uint16_t>(word(10) - word(6) + 1);

@@ -226,6 +226,7 @@ bool IsDirectory(const std::string& path) {
 }  // namespace
 
 int RunCaptured(int argc, char** argv, const Program& program) {
+  argv = Utf8Arguments(argc, argv);
   const std::string name = std::string(program.name) + "-capture";
   const char* frameName = program.frameName ? program.frameName : "frame";
   const std::string framesHelp = Replace(

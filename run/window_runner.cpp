@@ -50,6 +50,7 @@ bool ParseSize(std::string_view text, int& width, int& height) {
 }  // namespace
 
 int RunInWindow(int argc, char** argv, const Program& program) {
+  argv = Utf8Arguments(argc, argv);
   std::string fullScreen, scale, size;
   const options::Option windowOptions[] = {
       {"--fullscreen", "", "start in full screen (Alt+Enter leaves it)", &fullScreen},

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "palette/palette.h"
 #include "run/options.h"
 #include "screen/screen.h"
+#include "system/files.h"
 #include "system/frontend.h"
 #include "system/keyboard.h"
 #include "system/png_writer.h"
@@ -269,19 +269,17 @@ bool ShowRow(int row) {
 // DIR itself is made when missing, but not the folders above it: a mistyped
 // path fails here instead of growing a tree somewhere unexpected.
 int Capture(const std::string& dir) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::path path(dir);
-  const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  if (!fs::is_directory(path, error)) {
-    if (!fs::is_directory(parent, error)) {
+  const size_t cut = dir.find_last_of("\\/");
+  const std::string parent =
+      cut == std::string::npos ? "." : cut == 0 ? dir.substr(0, 1) : dir.substr(0, cut);
+  if (FileProblem(dir) != "is a directory") {
+    if (FileProblem(parent) != "is a directory") {
       std::fprintf(stderr, "%s: cannot make %s: its parent folder %s does not exist\n", Name,
-                   dir.c_str(), parent.string().c_str());
+                   dir.c_str(), parent.c_str());
       return 1;
     }
-    if (!fs::create_directory(path, error) || error) {
-      std::fprintf(stderr, "%s: cannot make %s: %s\n", Name, dir.c_str(),
-                   error ? error.message().c_str() : "it exists and is not a folder");
+    if (std::string why; !MakeFolder(dir, why)) {
+      std::fprintf(stderr, "%s: cannot make %s: %s\n", Name, dir.c_str(), why.c_str());
       return 1;
     }
   }
@@ -297,7 +295,7 @@ int Capture(const std::string& dir) {
     std::snprintf(name, sizeof name, "row-%02d.png", row);
     std::string why;
     // The cards after a failed one would fail for the same reason.
-    if (!WritePng((path / name).string(), pixels.data(), w, h, why)) {
+    if (!WritePng(dir + (dir.back() == '/' ? "" : "/") + name, pixels.data(), w, h, why)) {
       std::fprintf(stderr, "%s: %s\n", Name, why.c_str());
       code = 1;
       break;
@@ -371,6 +369,7 @@ constexpr const char* Keys =
     "  F12           save a screenshot in the current directory\n";
 
 int main(int argc, char** argv) {
+  argv = Utf8Arguments(argc, argv);
   std::string captureDir;
   const options::Option table[] = {
       {"--capture", "DIR",
