@@ -3,8 +3,6 @@
 // program has ended (the GIF's frames as they come).
 #include "run/capture_runner.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +16,7 @@
 #include "adapter/hardware.h"
 #include "run/key_script.h"
 #include "run/options.h"
+#include "system/files.h"
 #include "system/frontend.h"
 #include "system/gif_writer.h"
 #include "system/keyboard.h"
@@ -218,11 +217,6 @@ bool WaitForKey() {
 
 void Nothing() {}
 
-bool IsDirectory(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 }  // namespace
 
 int RunCaptured(int argc, char** argv, const Program& program) {
@@ -298,7 +292,7 @@ int RunCaptured(int argc, char** argv, const Program& program) {
     error = "nothing to write: give --png FILE, --raw FILE or --gif FILE";
     parsed = options::Parsed::Bad;
   }
-  if (parsed == options::Parsed::Run && !data.empty() && !IsDirectory(data)) {
+  if (parsed == options::Parsed::Run && !data.empty() && FileProblem(data) != "is a directory") {
     error = "--data " + data + ": no such directory";
     parsed = options::Parsed::Bad;
   }
