@@ -270,8 +270,9 @@ bool ShowRow(int row) {
 // path fails here instead of growing a tree somewhere unexpected.
 int Capture(const std::string& dir) {
   const size_t cut = dir.find_last_of("\\/");
-  const std::string parent =
-      cut == std::string::npos ? "." : cut == 0 ? dir.substr(0, 1) : dir.substr(0, cut);
+  const std::string parent = cut == std::string::npos ? "."
+                             : cut == 0               ? dir.substr(0, 1)
+                                                      : dir.substr(0, cut);
   if (FileProblem(dir) != "is a directory") {
     if (FileProblem(parent) != "is a directory") {
       std::fprintf(stderr, "%s: cannot make %s: its parent folder %s does not exist\n", Name,
