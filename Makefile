@@ -1,5 +1,5 @@
 # The commands of the README: make run, make test, make build, make install, make bench,
-# make soak, make fuzz, make web, make serve, make deb, make web-zip.
+# make soak, make fuzz, make web, make serve, make deb, make web-zip, make windows.
 # Each installs what it needs (tools/install-deps.sh) and builds only what it uses.
 BUILD := build
 SAN := build/san
@@ -12,11 +12,16 @@ BENCH_PACKAGES := pkg-config libbenchmark-dev libsdl2-gfx-dev libsdl2-image-dev 
 WEB := build/web
 WEB_CMAKE := build/web-cmake
 WEB_PACKAGES := emscripten chromium python3
+WINDOWS := build/windows
+WINDOWS_CMAKE := build/windows-cmake
+# The cross compiler, and dpkg-dev for apt-get source (tools/windows-deps.sh).
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix dpkg-dev
+WINE_PACKAGES := wine wine64
 # Debian's emscripten finds its acorn module in Debian's node folder, which a
 # node from elsewhere does not search.
 export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
-.PHONY: run test build install bench soak fuzz clean web web-build serve
+.PHONY: run test build install bench soak fuzz clean web web-build serve windows windows-build
 
 # The demo alone: compiler, CMake and SDL2 are all it installs.
 run:
@@ -36,15 +41,20 @@ build:
 # g++, the window test under Xvfb, the web page in headless Chromium; the whole
 # tree compiled by clang as well (both without a warning); a short run of each
 # fuzzer; and the format check. The browser test skips only when emscripten and
-# Chromium cannot be installed at all.
+# Chromium cannot be installed at all, the wine test (the win64 build) only when
+# MinGW-w64 and wine cannot.
 test:
 	@tools/install-deps.sh test
 	@if tools/install-deps.sh run $(WEB_PACKAGES) zip unzip; then $(MAKE) --no-print-directory web-build web-zip-build; \
 	else echo "make test: cannot install $(WEB_PACKAGES) zip unzip; the browser and web zip tests will skip"; fi
 	@if tools/install-deps.sh deb lintian; then $(MAKE) --no-print-directory deb-build; \
 	else echo "make test: cannot install the packaging tools; the package test will skip"; fi
+	@if tools/install-deps.sh run $(WINDOWS_PACKAGES) $(WINE_PACKAGES); then \
+	  $(MAKE) --no-print-directory windows-build; \
+	else echo "make test: cannot install $(WINDOWS_PACKAGES) $(WINE_PACKAGES); the wine test will skip"; fi
 	cmake -S . -B $(SAN) -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_CXX_FLAGS=-Werror \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUBE_SANITIZE=ON -DTUBE_WEB_DIR=$(abspath $(WEB)) $(CMAKE_FLAGS)
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUBE_SANITIZE=ON -DTUBE_WEB_DIR=$(abspath $(WEB)) \
+	  -DTUBE_WINDOWS_DIR=$(abspath $(WINDOWS)) $(CMAKE_FLAGS)
 	cmake --build $(SAN) -j $(JOBS)
 	cd $(SAN) && ctest --output-on-failure -j $(JOBS)
 	cmake -S . -B $(CLANG) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-Werror \
@@ -88,6 +98,16 @@ web-build:
 
 serve: web
 	python3 tools/serve_web.py $(WEB)
+
+# The win64 programs in $(WINDOWS)/tube-VERSION-win64.zip: cross-compiled by
+# MinGW-w64 on SDL2, libpng, zlib and giflib built once from Debian's sources
+# (tools/windows-deps.sh keeps them outside the clone).
+windows:
+	@tools/install-deps.sh run $(WINDOWS_PACKAGES)
+	@$(MAKE) --no-print-directory windows-build
+
+windows-build:
+	tools/windows-build.sh $(WINDOWS) $(WINDOWS_CMAKE) $(JOBS)
 
 clean:
 	rm -rf $(BUILD)

@@ -3,8 +3,8 @@
 // and their files written after the program has ended.
 #include "run/capture_runner.h"
 
-#include <sys/stat.h>
-
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -16,6 +16,7 @@
 #include "run/capture_outputs.h"
 #include "run/key_script.h"
 #include "run/options.h"
+#include "system/files.h"
 #include "system/frontend.h"
 #include "system/keyboard.h"
 #include "system/program.h"
@@ -131,14 +132,10 @@ bool WaitForKey() {
 
 void Nothing() {}
 
-bool IsDirectory(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 }  // namespace
 
 int RunCaptured(int argc, char** argv, const Program& program) {
+  argv = Utf8Arguments(argc, argv);
   const std::string name = std::string(program.name) + "-capture";
   const char* frameName = program.frameName ? program.frameName : "frame";
   const std::string framesHelp = Replace(
@@ -157,7 +154,9 @@ int RunCaptured(int argc, char** argv, const Program& program) {
        .value = &data,
        .check =
            [](const std::string& value) {
-             return IsDirectory(value) ? "" : "--data " + value + ": no such directory";
+             return FileProblem(value) == "is a directory"
+                        ? ""
+                        : "--data " + value + ": no such directory";
            }},
       {.name = "--keys",
        .arg = "SCRIPT",

@@ -76,3 +76,10 @@ std::string FileProblem(std::string_view name) {
   if (fd >= 0) ::close(fd);
   return fd >= 0 ? "cannot be read" : std::string("cannot be read (") + std::strerror(errno) + ")";
 }
+
+bool MakeFolder(std::string_view dir, std::string& why) {
+  const std::string path(dir);
+  if (::mkdir(path.c_str(), 0777) == 0) return true;
+  why = errno == EEXIST ? "it exists and is not a folder" : std::strerror(errno);
+  return false;
+}

@@ -22,3 +22,6 @@ void FileClose(PlatformFile& file);
 // (REASON)"), or empty when it can: the line a program gives before it runs
 // without the file.
 std::string FileProblem(std::string_view name);
+// Makes the folder dir, not the folders above it; false, with why, when it
+// cannot or something other than a folder is there.
+bool MakeFolder(std::string_view dir, std::string& why);

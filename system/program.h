@@ -13,3 +13,8 @@ std::string ProgramPath();
 // The executable's full path as the system tells it, or empty where it cannot:
 // the one part of ProgramPath that differs between systems.
 std::string ExecutablePath();
+
+// main's arguments in UTF-8, as the options are read: argv itself where the
+// system hands them over so, else the same words converted (they live as long
+// as the program).
+char** Utf8Arguments(int argc, char** argv);

@@ -1,4 +1,5 @@
-// The executable's path on Linux: the kernel's /proc/self/exe.
+// The executable's path on Linux: the kernel's /proc/self/exe. Arguments come
+// as they were given, in the user's UTF-8.
 #include <unistd.h>
 
 #include <string>
@@ -10,3 +11,5 @@ std::string ExecutablePath() {
   ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
 }
+
+char** Utf8Arguments(int, char** argv) { return argv; }

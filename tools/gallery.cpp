@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "run/options.h"
 #include "run/window_runner.h"
 #include "screen/screen.h"
+#include "system/files.h"
 #include "system/frontend.h"
 #include "system/keyboard.h"
 #include "system/png_writer.h"
@@ -275,19 +275,18 @@ void LoadCardFont() {
 // folders above it, so that a mistyped path fails here instead of growing a
 // tree somewhere unexpected.
 int Capture(const std::string& dir) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::path path(dir);
-  const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  if (!fs::is_directory(path, error)) {
-    if (!fs::is_directory(parent, error)) {
+  const size_t cut = dir.find_last_of("\\/");
+  const std::string parent = cut == std::string::npos ? "."
+                             : cut == 0               ? dir.substr(0, 1)
+                                                      : dir.substr(0, cut);
+  if (FileProblem(dir) != "is a directory") {
+    if (FileProblem(parent) != "is a directory") {
       std::fprintf(stderr, "%s: cannot make %s: its parent folder %s does not exist\n", Name,
-                   dir.c_str(), parent.string().c_str());
+                   dir.c_str(), parent.c_str());
       return 1;
     }
-    if (!fs::create_directory(path, error) || error) {
-      std::fprintf(stderr, "%s: cannot make %s: %s\n", Name, dir.c_str(),
-                   error ? error.message().c_str() : "it exists and is not a folder");
+    if (std::string why; !MakeFolder(dir, why)) {
+      std::fprintf(stderr, "%s: cannot make %s: %s\n", Name, dir.c_str(), why.c_str());
       return 1;
     }
   }
@@ -303,7 +302,7 @@ int Capture(const std::string& dir) {
     std::snprintf(name, sizeof name, "row-%02d.png", row);
     std::string why;
     // The cards after a failed one would fail for the same reason.
-    if (!WritePng((path / name).string(), pixels.data(), w, h, why)) {
+    if (!WritePng(dir + (dir.back() == '/' ? "" : "/") + name, pixels.data(), w, h, why)) {
       std::fprintf(stderr, "%s: %s\n", Name, why.c_str());
       code = 1;
       break;

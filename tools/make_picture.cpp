@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <numbers>
 #include <vector>
 
 #include "tools/pcx_writer.h"
@@ -52,7 +53,7 @@ void AddRays(Light& light, Random& random) {
   // Directions turn by about a fourteenth of a circle each, a little off.
   double angle = 0.0;
   for (int k = 0; k < Rays; ++k) {
-    angle += (2.0 * M_PI / Rays) * (0.75 + 0.5 * random.Unit());
+    angle += (2.0 * std::numbers::pi / Rays) * (0.75 + 0.5 * random.Unit());
     ux[k] = std::cos(angle);
     uy[k] = std::sin(angle);
     strength[k] = 3.0 + 6.0 * random.Unit();

@@ -92,3 +92,9 @@ void FileClose(PlatformFile& file) {
   file.fd = -1;
   file.size = 0;
 }
+
+// The page's files are the ones it fetched: there is nowhere to make a folder.
+bool MakeFolder(std::string_view, std::string& why) {
+  why = "a web page has no folders";
+  return false;
+}

@@ -4,11 +4,11 @@
 #include "frontends/window/screenshot.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "adapter/adapter.h"
+#include "system/files.h"
 #include "system/png_writer.h"
 
 namespace frontend {
@@ -22,14 +22,15 @@ void SaveScreenshot(const char* name) {
   std::vector<uint32_t> picture(size_t{w} * h);
   adapter::RenderPicture(picture.data(), w);
 
-  std::error_code error;
+  // Taken is anything there, readable or not: only "not found" is free.
+  const auto taken = [](const std::string& name) { return FileProblem(name) != "not found"; };
   std::string path, wide;
   for (int n = 1; n <= 9999; ++n) {
     char number[8];
     std::snprintf(number, sizeof number, "-%03d", n);
     path = std::string(name) + number + ".png";
     wide = std::string(name) + number + "-4x3.png";
-    if (!std::filesystem::exists(path, error) && !std::filesystem::exists(wide, error)) break;
+    if (!taken(path) && !taken(wide)) break;
     path.clear();
   }
   if (path.empty()) {

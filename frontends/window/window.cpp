@@ -10,14 +10,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "adapter/adapter.h"
 #include "frontends/window/desktop.h"
+#include "frontends/window/display.h"
 #include "frontends/window/screenshot.h"
 #include "frontends/window/window.h"
 #include "system/frontend.h"
@@ -334,18 +333,6 @@ bool DrawsOnProcessor(SDL_Renderer* renderer) {
          std::strstr(name, "Software");
 }
 
-// Whether the machine has a graphics processor at all: a DRM device node. Without
-// one, asking SDL for its default renderer would load a processor-drawn OpenGL
-// (tens of megabytes and tens of milliseconds) only to be turned down.
-bool HasGraphicsDevice() {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-    std::string name = entry.path().filename().string();
-    if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
-  }
-  return false;
-}
-
 // A graphics processor scales the texture; without one, the picture goes
 // straight into the window's own 32-bit surface; failing that, SDL's software
 // renderer converts.
@@ -402,22 +389,11 @@ bool OpenWindow(const WindowSettings& settings, std::string& error) {
   // The window surface serves only where drawing is on the processor anyway;
   // backing it with a texture would add a processor-drawn copy.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // SDL's own wording names its internals, and with nowhere to show a window
-  // its probes print lines of their own; what the user can do is set DISPLAY.
-  auto set = [](const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != 0;
-  };
-  const bool somewhere = set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
-  if (set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");  // no Wayland probe to fail aloud
-  }
+  const bool somewhere = ChooseVideoDriver();
   const char* driver =
       somewhere && SDL_Init(SDL_INIT_VIDEO) == 0 ? SDL_GetCurrentVideoDriver() : nullptr;
   if (driver == nullptr || !RealDisplay(driver)) {
-    error = set("DISPLAY") ? std::string("cannot open the display ") + std::getenv("DISPLAY") +
-                                 ": check DISPLAY"
-                           : "no display to open a window on: set DISPLAY (for example DISPLAY=:0)";
+    error = NoDisplayProblem();
     SDL_Quit();
     return false;
   }

@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# The win64 build (make windows) under wine: tube-capture.exe gives the native
+# tube-capture's raw bytes for a table of key scripts; the data files are found
+# in folders named with letters beyond ASCII, beside the program and through
+# --data; tube.exe opens its window on Xvfb, draws, and Escape ends it with
+# exit code 0; pcx-view.exe on a missing file says so in one line and exits 1.
+# Usage: windows_e2e.sh WIN_DIR BIN_DIR  (exit 77: no win64 build or no wine)
+set -u
+
+WIN=${1:?usage: windows_e2e.sh WIN_DIR BIN_DIR}
+BIN=$(cd "${2:?usage: windows_e2e.sh WIN_DIR BIN_DIR}" && pwd)
+# shellcheck source=tests/xvfb.sh
+. "$(dirname "$0")/xvfb.sh"
+
+if ! command -v wine >/dev/null; then
+  echo "SKIP: wine is not installed (make test installs it)"
+  exit 77
+fi
+if [ ! -x "$WIN/tube-capture.exe" ]; then
+  echo "SKIP: no win64 build in $WIN (make windows makes it)"
+  exit 77
+fi
+WIN=$(cd "$WIN" && pwd)
+
+# A wine of its own, with its server kept up between the programs, and wine's
+# chatter left out of what the programs print.
+export WINEPREFIX=$WORK/wine WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export LC_ALL=C.UTF-8
+trap 'wineserver -k 2>/dev/null; cleanup' EXIT
+
+FAILED=0
+ok() { echo "ok: $*"; }
+bad() {
+  echo "FAIL: $*"
+  FAILED=1
+}
+# The Windows name of a path: wine's drive Z: is the root.
+windows_path() { echo "Z:${1//\//\\}"; }
+
+# The display first: wine's desktop, started with the prefix, keeps the display
+# it found then.
+if ! start_xvfb; then
+  echo "FAIL: Xvfb could not start a display"
+  cat "$WORK/xvfb.log"
+  exit 1
+fi
+start=$SECONDS
+wineboot -i >"$WORK/wineboot.log" 2>&1 || {
+  echo "FAIL: wine cannot make its prefix:"
+  cat "$WORK/wineboot.log"
+  exit 1
+}
+wineserver -p
+echo "wine ready after $((SECONDS - start)) s"
+
+# 1. Key scripts: the drawing modes, the switches, the help, the read-out, the
+# most points a ring takes, and an Escape before the last pass.
+CAPTURES=(
+  "default, first frame||1"
+  "default, pass 100||100"
+  "dots|1|30"
+  "cells and dots|1{wait 2}1|30"
+  "shaded cells|1{wait 2}1{wait 2}1|30"
+  "light off|{Tab}|20"
+  "background off|p|20"
+  "clearing off (trails)|c|40"
+  "help|{F1}|10"
+  "palette read-out|8|2"
+  "palette keys|{Tab}8{wait 20}*/64|40"
+  "many points per ring|$(printf '+%.0s' $(seq 41)){wait 45}|60"
+  "waves and ends|AAA>>>EEEggtW{wait 3}M|50"
+  "Escape before the last pass|ab{Esc}c|10"
+)
+# Runs EXE (native or wine) with the capture options; the raw file is $2.
+capture_same() {  # what keys frames [extra option...]
+  local what=$1 keys=$2 frames=$3
+  shift 3
+  rm -f "$WORK/native.raw" "$WORK/wine.raw"
+  "$BIN/tube-capture" --keys "$keys" --frames "$frames" --raw "$WORK/native.raw" "$@" \
+    >"$WORK/native.log" 2>&1 || {
+    bad "$what: the native tube-capture failed: $(cat "$WORK/native.log")"
+    return
+  }
+  (cd "$WORK" && wine "$EXE" --keys "$keys" --frames "$frames" --raw wine.raw "${WINE_ARGS[@]}") \
+    >"$WORK/wine.log" 2>&1
+  local code=$?
+  if [ "$code" -ne 0 ]; then
+    bad "$what: tube-capture.exe exit code $code: $(cat "$WORK/wine.log")"
+  elif ! cmp -s "$WORK/native.raw" "$WORK/wine.raw"; then
+    bad "$what: the bytes differ from the native tube-capture ($(cmp "$WORK/native.raw" "$WORK/wine.raw" 2>&1))"
+  elif [ "$(tr -d '\r' <"$WORK/wine.log")" != "$(cat "$WORK/native.log")" ]; then
+    bad "$what: tube-capture.exe printed \"$(cat "$WORK/wine.log")\", the native one \"$(cat "$WORK/native.log")\""
+  else
+    ok "$what: $(stat -c %s "$WORK/wine.raw") bytes, identical to the native tube-capture --raw"
+  fi
+}
+EXE=$WIN/tube-capture.exe
+WINE_ARGS=()
+for entry in "${CAPTURES[@]}"; do
+  IFS='|' read -r what keys frames <<<"$entry"
+  capture_same "$what" "$keys" "$frames"
+done
+
+# 2. Folders named beyond ASCII (Latin, Greek, Cyrillic: no one ANSI code page
+# holds them all): the whole folder unpacked into one, its data found beside
+# the program; and the data alone in another, given by --data.
+FOLDER="$WORK/Jörg Ελένη Жанна"
+mkdir -p "$FOLDER"
+cp -r "$WIN"/. "$FOLDER/"
+EXE=$FOLDER/tube-capture.exe
+WINE_ARGS=()
+capture_same "a folder named beyond ASCII, the data beside the program" "" 2
+mkdir -p "$WORK/bare" "$WORK/données ж"
+cp "$WIN/tube-capture.exe" "$WORK/bare/"
+cp "$WIN/Duzevuv.pcx" "$WIN/sansf16b.fnt" "$WORK/données ж/"
+EXE=$WORK/bare/tube-capture.exe
+WINE_ARGS=(--data "$(windows_path "$WORK/données ж")")
+capture_same "--data in a folder named beyond ASCII" "{F1}" 2 --data "$WORK/données ж"
+# Without the data the help has no font and the background no picture: the
+# same run must differ, or the check above proved nothing.
+WINE_ARGS=(--data "$(windows_path "$WORK/bare")")
+(cd "$WORK" && wine "$EXE" --keys "{F1}" --frames 2 --raw bare.raw "${WINE_ARGS[@]}") \
+  >"$WORK/bare.log" 2>&1
+if cmp -s "$WORK/bare.raw" "$WORK/wine.raw"; then
+  bad "--data: the frame without the data files is the same as with them"
+elif ! grep -q "no .*Duzevuv.pcx" "$WORK/bare.log"; then
+  bad "--data: no warning for the missing picture: $(cat "$WORK/bare.log")"
+else
+  ok "--data: without the data files the frame differs and the program warns"
+fi
+
+# 3. The window, on Xvfb: it opens, draws, and Escape ends it with exit code 0.
+for tool in xdotool xwd convert; do
+  command -v "$tool" >/dev/null || {
+    echo "FAIL: $tool is not installed"
+    exit 1
+  }
+done
+(cd "$WORK" && exec wine "$WIN/tube.exe") >"$WORK/tube.log" 2>&1 &
+TUBE_PID=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Tube$' 2>/dev/null | tail -n 1)
+if [ -z "$window" ]; then
+  bad "tube.exe: no window within 30 s: $(cat "$WORK/tube.log")"
+else
+  ok "tube.exe: its window opened, with SDL_VIDEODRIVER ${SDL_VIDEODRIVER:-unset}"
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  for key in 1 P C plus F1 8; do
+    xdotool key "$key"
+    sleep 0.2
+  done
+  sleep 1
+  if xwd -silent -id "$window" >"$WORK/tube.xwd" &&
+    convert "xwd:$WORK/tube.xwd" "$PWD/windows_e2e.png"; then
+    colours=$(convert "$PWD/windows_e2e.png" -format %k info:)
+    size=$(convert "$PWD/windows_e2e.png" -format '%wx%h' info:)
+    if [ "$colours" -ge 16 ]; then
+      ok "tube.exe: $size window, $colours colours: $PWD/windows_e2e.png"
+    else
+      bad "tube.exe: the window looks blank ($colours colours)"
+    fi
+  else
+    bad "tube.exe: cannot capture the window"
+  fi
+  xdotool key Escape
+fi
+for _ in $(seq 100); do
+  kill -0 "$TUBE_PID" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$TUBE_PID" 2>/dev/null; then
+  bad "tube.exe: still running 10 s after Escape"
+else
+  wait "$TUBE_PID"
+  code=$?
+  TUBE_PID=
+  if [ "$code" -eq 0 ]; then ok "tube.exe: Escape, exit code 0"; else
+    bad "tube.exe: exit code $code after Escape: $(cat "$WORK/tube.log")"
+  fi
+fi
+
+# 4. pcx-view.exe on a file that is not there: one line, exit code 1.
+(cd "$WORK" && wine "$WIN/pcx-view.exe" missing.pcx) >"$WORK/pcx.log" 2>&1
+code=$?
+lines=$(wc -l <"$WORK/pcx.log")
+if [ "$code" -eq 1 ] && [ "$lines" -eq 1 ] && grep -q "^pcx-view: missing.pcx: " "$WORK/pcx.log"; then
+  ok "pcx-view.exe on a missing file: exit code 1, one line: $(cat "$WORK/pcx.log")"
+else
+  bad "pcx-view.exe on a missing file: exit code $code, $lines lines: $(cat "$WORK/pcx.log")"
+fi
+
+echo "$((SECONDS - start)) s under wine"
+[ "$FAILED" -eq 0 ] && echo "all cases passed"
+exit "$FAILED"
