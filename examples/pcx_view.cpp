@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -20,6 +21,10 @@ namespace {
 // Why the viewer cannot show the file, or nothing when it can. The loader
 // itself takes anything; these are the files it would show as noise.
 std::string Problem(const char* path) {
+  // Looked at before it is opened: opening a FIFO to read waits for a writer.
+  std::error_code error;
+  const std::filesystem::file_type type = std::filesystem::status(path, error).type();
+  if (!error && type != std::filesystem::file_type::regular) return "not a regular file";
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::string("cannot open it: ") + std::strerror(errno);
   uint8_t h[128] = {};

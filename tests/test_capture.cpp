@@ -3,6 +3,7 @@
 // Also the command lines of the three programs, and the warnings about data
 // files that are missing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -33,11 +34,13 @@ class Capture : public ::testing::Test {
   // Runs a program of the build with args; the shell keeps its exit code.
   Result Run(const std::string& program, const std::vector<std::string>& args) const {
     // Without a display, so that the window programs take their no-display path.
-    // A program named by a path is run from there, any other from the build.
+    // A program named by a path is run from there, any other from the build. A
+    // program stuck in a system call is killed, so that the test fails instead.
     const std::string path = program.find('/') != std::string::npos
                                  ? program
                                  : std::string(TUBE_BIN_DIR) + "/" + program;
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + Quote(path);
+    std::string command =
+        "timeout -s KILL 60 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + Quote(path);
     for (const std::string& arg : args) command.append(" ").append(Quote(arg));
     return shell::Run(command, dir);
   }
@@ -349,7 +352,7 @@ TEST_F(Commands, VgaGallery) {
 }
 
 // A data folder with the files named in present (copied from the build) and
-// the others absent, empty or replaced by a folder.
+// the others absent, empty or replaced by a folder or a FIFO.
 TEST_F(Commands, MissingDataWarnsOnceAndRunsAsWithAnEmptyFile) {
   const fs::path bin = TUBE_BIN_DIR;
   auto folder = [&](const std::string& name, bool picture, bool font, bool emptyInstead) {
@@ -372,6 +375,10 @@ TEST_F(Commands, MissingDataWarnsOnceAndRunsAsWithAnEmptyFile) {
   const std::string emptyFont = folder("emptyfont", true, false, true);
   const std::string folderFont = folder("folderfont", true, false, false);
   fs::create_directory(fs::path(folderFont) / "sansf16b.fnt");
+  // Nothing ever writes to the FIFO: an open that waited for a writer would
+  // never return.
+  const std::string fifoPicture = folder("fifopicture", false, true, false);
+  ASSERT_EQ(::mkfifo((fs::path(fifoPicture) / "Duzevuv.pcx").c_str(), 0644), 0);
 
   struct Case {
     std::string missing, empty;  // folders that differ in the missing file only
@@ -384,6 +391,9 @@ TEST_F(Commands, MissingDataWarnsOnceAndRunsAsWithAnEmptyFile) {
       {folderFont, emptyFont,
        "tube-capture: no font: " + folderFont +
            "/sansf16b.fnt is a directory, running without it\n"},
+      {fifoPicture, emptyPicture,
+       "tube-capture: no picture: " + fifoPicture +
+           "/Duzevuv.pcx is not a regular file, running without it\n"},
       {none, empty,
        "tube-capture: no picture: " + none + "/Duzevuv.pcx not found, running without it\n" +
            "tube-capture: no font: " + none + "/sansf16b.fnt not found, running without it\n"},

@@ -5,6 +5,7 @@
 // the planar example of the tree, whose patterns are checked in its frame.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -128,11 +129,16 @@ TEST_F(Package, AFileTheViewerCannotShowIsOneLineAndAFailure) {
   planes[65] = 4;  // planes
   struct Case {
     const char* name;
-    std::vector<uint8_t> bytes;  // empty: no file at all
+    std::vector<uint8_t> bytes;  // empty: none written
     std::string problem;
   };
+  // Nothing writes to the FIFO, so a check that opened it to read would wait for ever.
+  ASSERT_EQ(::mkfifo((dir / "fifo.pcx").c_str(), 0644), 0);
+  fs::create_directory(dir / "folder.pcx");
   const Case cases[] = {
       {"missing.pcx", {}, "cannot open it: No such file or directory"},
+      {"fifo.pcx", {}, "not a regular file"},
+      {"folder.pcx", {}, "not a regular file"},
       {"text.pcx", std::vector<uint8_t>(2000, 'x'), "not a PCX picture"},
       {"header.pcx", std::vector<uint8_t>(planes.begin(), planes.begin() + 100),
        "not a PCX picture"},
@@ -152,8 +158,8 @@ TEST_F(Package, AFileTheViewerCannotShowIsOneLineAndAFailure) {
       ASSERT_TRUE(WriteFileBytes(file.string(), c.bytes));
     }
     const fs::path png = dir / "never.png";
-    const Result r =
-        Shell(Quote(Viewer().string()) + " --png " + Quote(png.string()) + " " + Quote(file));
+    const Result r = Shell("timeout -s KILL 60 " + Quote(Viewer().string()) + " --png " +
+                           Quote(png.string()) + " " + Quote(file));
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "pcx-view: " + file.string() + ": " + c.problem + "\n");
     EXPECT_FALSE(fs::exists(png));
