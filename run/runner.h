@@ -58,7 +58,8 @@ bool FrameDone();
 void SetFrameHook(bool (*hook)());
 
 // Warns on stderr, once per file, about data files that the program's
-// directory lacks or that cannot be read; the lines start with name.
+// directory lacks, that cannot be read or whose full name is longer than the
+// loaders' 255-character strings; the lines start with name.
 void WarnAboutData(const Program& program, const char* name);
 
 // Runs program.main with argv[0] and the operands, and returns its exit code.

@@ -417,6 +417,59 @@ TEST_F(Commands, MissingDataWarnsOnceAndRunsAsWithAnEmptyFile) {
   }
 }
 
+// Data folders whose files' full names end just inside and just past the 255
+// characters the loaders' strings hold ("Duzevuv.pcx" is a character shorter
+// than "sansf16b.fnt"): a name past the limit is named whole in one line, and
+// the program runs as without that file.
+TEST_F(Commands, DataNamesPastTheStringLimitAreNamedWhole) {
+  const fs::path bin = TUBE_BIN_DIR;
+  // A folder whose name, with its slash, is length characters long, made of
+  // parts short enough for the file system.
+  auto folder = [&](const std::string& name, size_t length) {
+    std::string path = File(name).string();
+    while (length - path.size() > 101) path += "/" + std::string(50, 'x');
+    path += "/" + std::string(length - path.size() - 2, 'y');
+    fs::create_directories(path);
+    for (const char* file : {"Duzevuv.pcx", "sansf16b.fnt"})
+      fs::copy_file(bin / file, path + "/" + file);
+    return path;
+  };
+  const std::string picture = "/Duzevuv.pcx", font = "/sansf16b.fnt";
+  const std::string inside = folder("inside", 255 - font.size() + 1);
+  const std::string fontPast = folder("fontpast", 256 - font.size() + 1);
+  const std::string bothPast = folder("bothpast", 256 - picture.size() + 1);
+  auto tooLong = [](const std::string& what, const std::string& path) {
+    return "tube-capture: no " + what + ": path too long (" + std::to_string(path.size()) +
+           " characters, at most 255): " + path + ", running without it\n";
+  };
+  const fs::path noFont = File("nofont"), none = File("none");
+  fs::create_directories(noFont);
+  fs::create_directories(none);
+  fs::copy_file(bin / "Duzevuv.pcx", noFont / "Duzevuv.pcx");
+  struct Case {
+    std::string data;
+    std::string warnings;
+    std::string runsAs;  // a short folder with what the loaders find
+  } const cases[] = {
+      {inside, "", bin.string()},
+      {fontPast, tooLong("font", fontPast + font), noFont.string()},
+      {bothPast, tooLong("picture", bothPast + picture) + tooLong("font", bothPast + font),
+       none.string()},
+  };
+  // The help text on, so that the font shows.
+  const std::vector<std::string> args = {"--keys", "{F1}", "--frames", "3"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    std::vector<std::string> run = args, same = args;
+    run.insert(run.end(), {"--data", c.data, "--raw", File("long.raw").string()});
+    Result r = Run("tube-capture", run);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, c.warnings);
+    same.insert(same.end(), {"--data", c.runsAs});
+    EXPECT_EQ(ReadBytes(File("long.raw")), Raw(same, "short.raw"));
+  }
+}
+
 // FNV-1a over the raw capture: the screen's 64000 bytes and the DAC.
 uint64_t Digest(const std::vector<uint8_t>& bytes) {
   uint64_t hash = 14695981039346656037u;
