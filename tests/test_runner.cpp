@@ -142,6 +142,16 @@ TEST_F(Runner, WhatAFrameIsForEachKindOfProgram) {
       // wait releases b, and frame 2 shows b.
       {"keys", KeyViewer, false, {"--keys", "a{wait 1}b", "--frames", "2"}, 'b', 2},
       {"keys, first frame", KeyViewer, false, {"--keys", "a{wait 1}b"}, 'a', 1},
+      // More keys than the buffer holds: the viewer reads them all before it
+      // waits, as they come in while it reads.
+      {"keys past the buffer", KeyViewer, false, {"--keys", "abcdefghijklmnopqrstuvwxyz"}, 'z', 26},
+      // Keys still waiting after the last frame do not hold the end back.
+      {"retraces, keys left",
+       Animation,
+       false,
+       {"--keys", std::string(20, 'x'), "--frames", "3"},
+       3,
+       3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -2,7 +2,8 @@
 # The demo in a real window under Xvfb: real key presses, a screenshot checked for
 # the palette swatch, the F12 screenshot, Alt+Enter there and back with no window
 # manager and under openbox, then the three ways out (Escape, the window
-# manager's close request, SIGTERM) with their exit codes. Usage: window_e2e.sh BIN_DIR
+# manager's close request, also after fast typing, SIGTERM) with their exit
+# codes. Usage: window_e2e.sh BIN_DIR
 set -u
 
 BIN=${1:?usage: window_e2e.sh BIN_DIR}
@@ -218,6 +219,13 @@ expect_exit 0 5 "Escape"
 start_tube
 "$WORK/wm_close" "$WIN" || fail "cannot send WM_DELETE_WINDOW"
 expect_exit 0 5 "window closed"
+
+# Case 2b: keys typed far faster than the demo takes them, one a frame, then the
+# close request: it ends within a frame or two, not after the keys.
+start_tube
+xdotool type --delay 0 "$(printf 'x%.0s' $(seq 150))" || fail "cannot type"
+"$WORK/wm_close" "$WIN" || fail "cannot send WM_DELETE_WINDOW"
+expect_exit 0 1 "window closed after fast typing"
 
 # Case 3: SIGTERM ends the frame loop after its pass; the exit code is 128 + 15.
 start_tube

@@ -7,7 +7,7 @@
 2. The live demo, driven by real key events: it draws, the swatch is in place,
    1 P C + F1 8 change the picture as in the window test, Tab stays on the
    canvas, browser shortcuts stay with the browser, Escape ends it and the page
-   says so.
+   says so; leaving the page ends it at once, even after a burst of keys.
 3. The gallery steps through its cards with Space and Left.
 4. The data-file warnings: none while the page has both files, the native line
    for one it cannot fetch, on the live page and in capture mode alike.
@@ -221,6 +221,23 @@ def live_tests(browser, server, folder):
           "Escape ends the demo and the page says so: %r" % status)
 
 
+def close_tests(browser, server):
+    """Leaving the page after a burst of keys ends the demo at once, not after the keys."""
+    browser.navigate(server.url("index.html"))
+    browser.wait_for("window.Module && Module.tubePresents > 10")
+    start = time.monotonic()
+    browser.evaluate("for (let i = 0; i < 200; ++i) document.dispatchEvent("
+                     "new KeyboardEvent('keydown', {key: '1', code: 'Digit1'}));"
+                     " window.dispatchEvent(new Event('pagehide'))")
+    try:
+        browser.wait_for("document.title.endsWith('(ended)')", timeout=1)
+    except TimeoutError:
+        pass
+    check(browser.evaluate("document.title.endsWith('(ended)')"),
+          "200 keys, then the page closes: the demo ended within %.2f s"
+          % (time.monotonic() - start))
+
+
 def gallery_tests(browser, server):
     browser.navigate(server.url("gallery.html"))
     browser.wait_for("window.Module && Module.tubePresents > 0")
@@ -284,6 +301,7 @@ def main():
         with tempfile.TemporaryDirectory() as folder:
             capture_tests(browser, server, bin_dir, folder)
             live_tests(browser, server, folder)
+            close_tests(browser, server)
             gallery_tests(browser, server)
             data_tests(browser, server, web_dir, folder)
     finally:
