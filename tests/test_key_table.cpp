@@ -86,6 +86,20 @@ TEST(KeyTable, KeysGiveTheirBiosCodes) {
   }
 }
 
+TEST(KeyTable, FunctionKeysRunInOrder) {
+  // F1 to F10: USB usages 58 to 67, scan codes 59 to 68.
+  for (uint8_t n = 1; n <= 10; ++n) {
+    const std::string code = "F" + std::to_string(n);
+    SCOPED_TRACE(code);
+    const keytable::Key* key = keytable::ByCode(code);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key, keytable::ByUsage(57u + n));
+    ClearKeyboard();
+    keytable::Push(*key);
+    EXPECT_EQ(ReadAll(), (std::vector<uint8_t>{0, static_cast<uint8_t>(ScanF1 - 1 + n)}));
+  }
+}
+
 TEST(KeyTable, CharacterKeysAreNotInTheTable) {
   // They arrive as the character typed, so that layouts and Shift are honoured.
   for (const char* code : {"KeyA", "Digit1", "Equal", "Minus", "Space", "ShiftLeft", ""})
