@@ -197,9 +197,15 @@ TEST_F(Runner, OperandsReachTheProgramOnlyWhenItTakesSome) {
   EXPECT_EQ(testing::internal::GetCapturedStderr().rfind(
                 "example-capture: unexpected argument picture.pcx\n", 0),
             0u);
+  // A lone - is a word, not an option (it names standard input by custom).
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Capture(program, {"-"}, first), 2);
+  EXPECT_EQ(
+      testing::internal::GetCapturedStderr().rfind("example-capture: unexpected argument -\n", 0),
+      0u);
   program.operands = "FILE";
-  EXPECT_EQ(Capture(program, {"picture.pcx", "--", "--odd"}, first), 0);
-  EXPECT_EQ(got, (std::vector<std::string>{"picture.pcx", "--odd"}));
+  EXPECT_EQ(Capture(program, {"picture.pcx", "-", "--", "--odd"}, first), 0);
+  EXPECT_EQ(got, (std::vector<std::string>{"picture.pcx", "-", "--odd"}));
 }
 
 }  // namespace
