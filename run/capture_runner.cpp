@@ -93,9 +93,11 @@ bool Asked(const Output& output) { return !output.option.value->empty(); }
 
 // The program is asked to end; one that does not mark its frames learns of it
 // from the key.
+// A program that does not mark its frames learns of the end from the key,
+// which comes before any the script still has in the buffer.
 void EndProgram() {
   Enough = true;
-  PushKey(KeyEscape);
+  RequestClose();
   EscapeGiven = true;
 }
 
@@ -123,12 +125,16 @@ void AtRetrace() {
   if (CountRetraces) EndFrame();
 }
 
-// The program waits for a key that only the script can bring.
+// The program waits for a key that only the script can bring: one it has
+// typed already, when the buffer was full, or one of a later frame.
 bool WaitForKey() {
   if (EscapeGiven) return false;
-  EndFrame();
+  if (!keyscript::Type(Script)) EndFrame();
   return true;
 }
+
+// Keys the script has typed are waiting to be read, as a window's events are.
+void TypeAhead() { keyscript::Type(Script); }
 
 void Nothing() {}
 
@@ -249,7 +255,7 @@ int RunCaptured(int argc, char** argv, const Program& program) {
   Enough = false;
   EscapeGiven = false;
   CountRetraces = !program.marksFrames;
-  frontend::Install({Nothing, WaitForKey, AtRetrace, Nothing});
+  frontend::Install({TypeAhead, WaitForKey, AtRetrace, Nothing});
   adapter::PowerOn(adapter::Clock::Virtual);
   adapter::SetRetraceHook(frontend::Present);
   ClearKeyboard();

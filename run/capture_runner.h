@@ -14,9 +14,9 @@ namespace run {
 // in one retrace, as the demo's six polls per pass fit in one). A
 // program that waits for a key ends a frame too, since nothing changes on the
 // screen until the key comes. After frame N (--frames) FrameDone returns false
-// and Escape is put into the keyboard buffer, so that the program ends in order
-// as a closed window makes it end; a program that waits for a key after that
-// gets 0, as ReadKey gives when no key can come.
+// and Escape is put into the keyboard buffer ahead of any keys still waiting,
+// so that the program ends in order as a closed window makes it end; a program
+// that waits for a key after that gets 0, as ReadKey gives when no key can come.
 //
 // The command line: --data DIR, --keys SCRIPT, --frames N, --from K and the
 // outputs (--png FILE, --raw FILE, --gif FILE), -h, --version, then the

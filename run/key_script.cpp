@@ -134,14 +134,24 @@ bool Load(std::string_view script, Player& player, std::string& error) {
 }
 
 void Feed(Player& player, uint32_t completed) {
+  // A wait counts from the pass that reached it, however full the buffer was.
   while (player.next < player.steps.size() && completed >= player.resumeAfter) {
     const Step& step = player.steps[player.next++];
-    switch (step.kind) {
-      case Step::Key: PushKey(static_cast<uint8_t>(step.value)); break;
-      case Step::ExtendedKey: PushExtendedKey(static_cast<uint8_t>(step.value)); break;
-      case Step::Wait: player.resumeAfter = uint64_t{completed} + step.value; break;
-    }
+    if (step.kind == Step::Wait) player.resumeAfter = uint64_t{completed} + step.value;
   }
+  Type(player);
+}
+
+bool Type(Player& player) {
+  bool any = false;
+  for (; player.typed < player.next; ++player.typed) {
+    const Step& step = player.steps[player.typed];
+    const auto value = static_cast<uint8_t>(step.value);
+    if (step.kind == Step::Wait) continue;
+    if (!(step.kind == Step::Key ? PushKey(value) : PushExtendedKey(value))) break;
+    any = true;
+  }
+  return any;
 }
 
 }  // namespace keyscript

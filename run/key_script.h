@@ -24,17 +24,24 @@ bool ParseCount(std::string_view text, uint32_t& value);
 // On failure returns false and sets error to one line naming the fault.
 bool Parse(std::string_view script, std::vector<Step>& steps, std::string& error);
 
-// A script being played, and how far it got.
+// A script being played, and how far it got. The script types its keys when
+// it reaches them, and they go into the keyboard buffer as it has room, so that
+// a long run of keys keeps its timing and loses none.
 struct Player {
   std::vector<Step> steps;
-  size_t next = 0;
+  size_t next = 0;           // the first step not reached
+  size_t typed = 0;          // the first step reached whose key is not in the buffer
   uint64_t resumeAfter = 0;  // passes that must complete before the script goes on
 };
 
 // Parses script into player, to be played from its first step.
 bool Load(std::string_view script, Player& player, std::string& error);
-// Puts the script's keys into the keyboard buffer until it reaches a wait that
-// has not run out; completed is the number of passes completed so far.
+// Reaches the script's steps until a wait that has not run out, and puts the
+// keys reached into the keyboard buffer as far as it has room; completed is
+// the number of passes completed so far.
 void Feed(Player& player, uint32_t completed);
+// Puts keys reached but not yet in the buffer into it as far as it has room;
+// true when any went in.
+bool Type(Player& player);
 
 }  // namespace keyscript

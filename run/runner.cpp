@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "assets/font.h"
+#include "graphics/types.h"
 #include "system/files.h"
 #include "system/program.h"
 #include "system/signals.h"
@@ -26,14 +26,21 @@ bool FrameDone() { return FrameHook(); }
 void SetFrameHook(bool (*hook)()) { FrameHook = hook != nullptr ? hook : NoStopSignal; }
 
 void WarnAboutData(const Program& program, const char* name) {
-  // The name as the program's loaders see it, cut where their strings cut it.
-  const ShortString dir = DirOfPath(ProgramPath());
+  // The loaders' strings hold 255 characters, so a longer name reaches them cut
+  // and names another file: it is said whole, with its length. Up to the limit
+  // the name is the one they open.
+  constexpr size_t Longest = sizeof(ShortString::Chars);
+  const std::string programPath = ProgramPath();
+  const size_t slash = programPath.find_last_of("\\/");
+  const std::string dir = slash == std::string::npos ? "" : programPath.substr(0, slash + 1);
   for (const DataFile& file : program.data) {
-    ShortString full = dir;
-    full.Append(file.name);
-    const std::string path(full.View());
-    const std::string problem = FileProblem(path);
-    if (!problem.empty()) {
+    const std::string path = dir + file.name;
+    if (path.size() > Longest) {
+      std::fprintf(stderr,
+                   "%s: no %s: path too long (%zu characters, at most %zu): %s, running without "
+                   "it\n",
+                   name, file.what, path.size(), Longest, path.c_str());
+    } else if (const std::string problem = FileProblem(path); !problem.empty()) {
       std::fprintf(stderr, "%s: no %s: %s %s, running without it\n", name, file.what, path.c_str(),
                    problem.c_str());
     }

@@ -86,8 +86,9 @@ bool FrameDone();
 void SetFrameHook(bool (*hook)());
 
 // Warns on stderr, once per file, about data files that the program's
-// directory lacks or that cannot be read, and about its font when it is not
-// found; the lines start with name.
+// directory lacks, that cannot be read or whose full name is longer than the
+// loaders' 255-character strings, and about its font when it is not found; the
+// lines start with name.
 void WarnAboutData(const Program& program, const char* name);
 
 // The program's checks for a runner's command line: its operands, then no two

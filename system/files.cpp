@@ -13,10 +13,14 @@
 PlatformFile FileOpen(std::string_view name) {
   PlatformFile file;
   std::string path(name);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without blocking, since a FIFO would hold the open until a writer
+  // came; once fstat has shown a regular file, its reads block as usual.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return file;
   struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > INT32_MAX) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > INT32_MAX || flags < 0 ||
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return file;
   }
@@ -72,7 +76,8 @@ std::string FileProblem(std::string_view name) {
                            : std::string("cannot be read (") + std::strerror(errno) + ")";
   }
   if (S_ISDIR(info.st_mode)) return "is a directory";
-  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (!S_ISREG(info.st_mode)) return "is not a regular file";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
   if (fd >= 0) ::close(fd);
   return fd >= 0 ? "cannot be read" : std::string("cannot be read (") + std::strerror(errno) + ")";
 }

@@ -18,9 +18,9 @@ void FileSeek(PlatformFile& file, int32_t offset);
 int32_t FilePos(const PlatformFile& file);
 int32_t FileSize(const PlatformFile& file);
 void FileClose(PlatformFile& file);
-// Why name cannot be read ("not found", "is a directory", "cannot be read
-// (REASON)"), or empty when it can: the line a program gives before it runs
-// without the file.
+// Why name cannot be read ("not found", "is a directory", "is not a regular
+// file", "cannot be read (REASON)"), or empty when it can: the line a program
+// gives before it runs without the file.
 std::string FileProblem(std::string_view name);
 // Makes the folder dir, not the folders above it; false, with why, when it
 // cannot or something other than a folder is there.

@@ -1,6 +1,6 @@
-// The BIOS-style keyboard buffer: character codes, a key without a character as
-// 0 followed by its scan code. Front ends and the capture tool fill it; the demo
-// tests it without blocking and reads one code at a time.
+// The BIOS-style keyboard buffer: 15 keys, read as character codes, a key
+// without a character as 0 followed by its scan code. Front ends and the capture
+// tool fill it; the demo tests it without blocking and reads one code at a time.
 #pragma once
 
 #include <cstddef>
@@ -9,10 +9,14 @@
 bool KeyPressed();  // a code is waiting; never blocks
 uint8_t ReadKey();  // waits for a code; headless with nothing to come it gives 0
 
-void PushKey(uint8_t code);              // a key with a character code
-void PushExtendedKey(uint8_t scanCode);  // 0, then the scan code
-size_t KeysWaiting();                    // codes in the buffer
+// Both give false, and drop the key, when the buffer already holds 15 keys.
+bool PushKey(uint8_t code);              // a key with a character code
+bool PushExtendedKey(uint8_t scanCode);  // one key, read as 0, then the scan code
+size_t KeysWaiting();                    // codes still to be read
 void ClearKeyboard();                    // empties the buffer
+// Closing the window or the page: the keys typed ahead are dropped and Escape
+// is the next key, so that the program ends after the frame it is drawing.
+void RequestClose();
 
 inline constexpr uint8_t KeyTab = 9;
 inline constexpr uint8_t KeyEnter = 13;

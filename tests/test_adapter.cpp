@@ -711,6 +711,28 @@ TEST_F(Adapter, ReadsBetweenOtherPortAccessesNeverWait) {
   }
 }
 
+TEST_F(Adapter, AnyOtherAccessBetweenTwoStatusReadsMakesTheSecondALoneRead) {
+  // Only two status reads in a row are a poll; a port write between them resets
+  // that (above), and so does a read of another port, or a DAC entry written in
+  // one call, as its four port writes would.
+  struct Case {
+    const char* what;
+    void (*access)();
+  } const cases[] = {
+      {"a read of the DAC data port", [] { hw::InPort(hw::DacData); }},
+      {"a read of a port without a unit", [] { hw::InPort(0x3B0); }},
+      {"a whole DAC entry", [] { hw::OutDacEntry(1, 2, 3, 4); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    adapter::PowerOn(adapter::Clock::Virtual);
+    EXPECT_EQ(hw::InPort(hw::InputStatus), 0x00);
+    c.access();
+    EXPECT_EQ(hw::InPort(hw::InputStatus), 0x00);
+    EXPECT_EQ(adapter::RetraceCount(), 0u);
+  }
+}
+
 TEST_F(Adapter, VirtualRetraceServesSixPollsAndTheSeventhFindsItOver) {
   adapter::SetRetraceHook(CountingHook);
   for (int frame = 1; frame <= 3; ++frame) {

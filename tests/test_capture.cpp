@@ -3,6 +3,7 @@
 // and that its output is reproducible. Also the command lines of the three
 // programs, and the warnings about data files that are missing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <csignal>
@@ -37,12 +38,14 @@ class Capture : public ::testing::Test {
 
   // The command line of a program of the build with args, without a display,
   // so that the window programs take their no-display path. A program named by
-  // a path is run from there, any other from the build.
+  // a path is run from there, any other from the build; one stuck in a system
+  // call is killed, so that the test fails instead.
   static std::string Command(const std::string& program, const std::vector<std::string>& args) {
     const std::string path = program.find('/') != std::string::npos
                                  ? program
                                  : std::string(TUBE_BIN_DIR) + "/" + program;
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + Quote(path);
+    std::string command =
+        "timeout -s KILL 60 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + Quote(path);
     for (const std::string& arg : args) command.append(" ").append(Quote(arg));
     return command;
   }
@@ -605,7 +608,7 @@ TEST_F(Commands, VgaGalleryCardsThatCannotBeWrittenAreOneLineAndLeaveNoFile) {
 }
 
 // A data folder with the files named in present (copied from the build) and
-// the others absent, empty or replaced by a folder.
+// the others absent, empty or replaced by a folder or a FIFO.
 TEST_F(Commands, MissingDataWarnsOnceAndRunsAsWithAnEmptyFile) {
   const fs::path bin = TUBE_BIN_DIR;
   auto folder = [&](const std::string& name, bool picture, bool font, bool emptyInstead) {
@@ -628,6 +631,10 @@ TEST_F(Commands, MissingDataWarnsOnceAndRunsAsWithAnEmptyFile) {
   const std::string emptyFont = folder("emptyfont", true, false, true);
   const std::string folderFont = folder("folderfont", true, false, false);
   fs::create_directory(fs::path(folderFont) / "sansf16b.fnt");
+  // Nothing ever writes to the FIFO: an open that waited for a writer would
+  // never return.
+  const std::string fifoPicture = folder("fifopicture", false, true, false);
+  ASSERT_EQ(::mkfifo((fs::path(fifoPicture) / "Duzevuv.pcx").c_str(), 0644), 0);
 
   struct Case {
     std::string missing, empty;  // folders that differ in the missing file only
@@ -640,6 +647,9 @@ TEST_F(Commands, MissingDataWarnsOnceAndRunsAsWithAnEmptyFile) {
       {folderFont, emptyFont,
        "tube-capture: no font: " + folderFont +
            "/sansf16b.fnt is a directory, running without it\n"},
+      {fifoPicture, emptyPicture,
+       "tube-capture: no picture: " + fifoPicture +
+           "/Duzevuv.pcx is not a regular file, running without it\n"},
       {none, empty,
        "tube-capture: no picture: " + none + "/Duzevuv.pcx not found, running without it\n" +
            "tube-capture: no font: " + none + "/sansf16b.fnt not found, running without it\n"},
@@ -660,6 +670,59 @@ TEST_F(Commands, MissingDataWarnsOnceAndRunsAsWithAnEmptyFile) {
     const std::vector<uint8_t> withEmpty = Raw(empty, "empty.raw");
     EXPECT_EQ(ReadBytes(File("missing.raw")), withEmpty);
     EXPECT_NE(withEmpty, full);
+  }
+}
+
+// Data folders whose files' full names end just inside and just past the 255
+// characters the loaders' strings hold ("Duzevuv.pcx" is a character shorter
+// than "sansf16b.fnt"): a name past the limit is named whole in one line, and
+// the program runs as without that file.
+TEST_F(Commands, DataNamesPastTheStringLimitAreNamedWhole) {
+  const fs::path bin = TUBE_BIN_DIR;
+  // A folder whose name, with its slash, is length characters long, made of
+  // parts short enough for the file system.
+  auto folder = [&](const std::string& name, size_t length) {
+    std::string path = File(name).string();
+    while (length - path.size() > 101) path += "/" + std::string(50, 'x');
+    path += "/" + std::string(length - path.size() - 2, 'y');
+    fs::create_directories(path);
+    for (const char* file : {"Duzevuv.pcx", "sansf16b.fnt"})
+      fs::copy_file(bin / file, path + "/" + file);
+    return path;
+  };
+  const std::string picture = "/Duzevuv.pcx", font = "/sansf16b.fnt";
+  const std::string inside = folder("inside", 255 - font.size() + 1);
+  const std::string fontPast = folder("fontpast", 256 - font.size() + 1);
+  const std::string bothPast = folder("bothpast", 256 - picture.size() + 1);
+  auto tooLong = [](const std::string& what, const std::string& path) {
+    return "tube-capture: no " + what + ": path too long (" + std::to_string(path.size()) +
+           " characters, at most 255): " + path + ", running without it\n";
+  };
+  const fs::path noFont = File("nofont"), none = File("none");
+  fs::create_directories(noFont);
+  fs::create_directories(none);
+  fs::copy_file(bin / "Duzevuv.pcx", noFont / "Duzevuv.pcx");
+  struct Case {
+    std::string data;
+    std::string warnings;
+    std::string runsAs;  // a short folder with what the loaders find
+  } const cases[] = {
+      {inside, "", bin.string()},
+      {fontPast, tooLong("font", fontPast + font), noFont.string()},
+      {bothPast, tooLong("picture", bothPast + picture) + tooLong("font", bothPast + font),
+       none.string()},
+  };
+  // The help text on, so that the font shows.
+  const std::vector<std::string> args = {"--keys", "{F1}", "--frames", "3"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    std::vector<std::string> run = args, same = args;
+    run.insert(run.end(), {"--data", c.data, "--raw", File("long.raw").string()});
+    Result r = Run("tube-capture", run);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, c.warnings);
+    same.insert(same.end(), {"--data", c.runsAs});
+    EXPECT_EQ(ReadBytes(File("long.raw")), Raw(same, "short.raw"));
   }
 }
 

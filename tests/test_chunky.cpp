@@ -240,6 +240,23 @@ TEST_F(Chunky, TrianglesMatchTheirRules) {
   }
 }
 
+// Tall shaded triangles whose colours differ by 128 or more along an edge: the
+// edge's colour slope is a quotient past the reciprocal's range, where a
+// product by the reciprocal would be one too large in the last fraction bit for
+// these colour differences and heights, an error that builds up down the edge.
+TEST_F(Chunky, TallTrianglesWithFarColoursMatchTheirRules) {
+  const Tri cases[] = {
+      {{100, 40, 100}, {0, 175, 351}, {0, 0, 212}},
+      {{160, 300, 20}, {-100, 200, 335}, {254, 254, 0}},
+      {{50, 250, 60}, {0, 100, 407}, {226, 0, 0}},
+      {{300, 10, 280}, {-250, 20, 127}, {0, 255, 225}},
+  };
+  for (const Tri& t : cases) {
+    ExpectScreenTriangle(t, Full, true);
+    ExpectScreenTriangle(t, {30, 20, 290, 180}, true);
+  }
+}
+
 // A cell, the triangles (p1, p2, p3) and (p2, p3, p4), against the reference's
 // two triangles: convex cells of the tube's sizes, of a pixel or two and far
 // larger, clipped at every edge and not; any four corners (cells folded over

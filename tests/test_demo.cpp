@@ -17,6 +17,8 @@
 #include "adapter/adapter.h"
 #include "adapter/hardware.h"
 #include "app/demo.h"
+#include "drivers/linear.h"
+#include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "palette/hsv.h"
 #include "palette/palette.h"
@@ -651,6 +653,25 @@ TEST_F(Demo, SwatchDrawsItsCellsThroughTheBarSlot) {
   EXPECT_EQ(Bars[6], (BarCall{306, -3, 308, -2, 0}));
   EXPECT_EQ(Bars[11], (BarCall{309, -1, 311, 0, 5}));
   EXPECT_EQ(FillColor, 6);
+}
+
+TEST_F(Demo, TheSwatchInTheLinearDriverDrawsItsGridAndLeavesFillColorAfterIt) {
+  // The Bar slot holds the linear driver's routine, as in the demo, so the
+  // grid is drawn in one go; FillColor ends as the calls one by one leave it.
+  StartDemo();
+  ASSERT_EQ(ScreenOps.Bar, linear::Bar);
+  TargetBase = FrameImage->Data[0];
+  std::memset(TargetBase, 7, FrameBytes);
+  DrawSwatch(0, 0, 2, 2, 4, 3, 250);
+  EXPECT_EQ(FillColor, 6);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 10; ++x) {
+      const int want = x < 8 && y < 6 ? (250 + 4 * (y / 2) + x / 2) % 256 : 7;
+      ASSERT_EQ(TargetBase[320 * y + x], want) << "at " << x << ", " << y;
+    }
+  }
+  TargetBase = hw::DisplayWindow();
+  StopDemo();
 }
 
 TEST_F(Demo, WithoutABackgroundPictureTheFrameIsLeftAsItIs) {

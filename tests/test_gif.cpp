@@ -36,7 +36,8 @@ struct Frame {
 struct Decoded {
   bool ok = false;
   int width = 0, height = 0;
-  bool loops = false;  // the looping application extension is there
+  // The looping application extension's count (0: for ever), or -1 without it.
+  int loopCount = -1;
   std::vector<Frame> frames;
 };
 
@@ -66,11 +67,14 @@ Decoded Decode(const fs::path& path) {
       }
       GraphicsControlBlock control;
       if (DGifSavedExtensionToGCB(gif, i, &control) == GIF_OK) frame.delay = control.DelayTime;
-      for (int e = 0; e < image.ExtensionBlockCount; ++e) {
+      // The extension's name, then its sub-block: 1 and the count, low byte first.
+      for (int e = 0; e + 1 < image.ExtensionBlockCount; ++e) {
         const ExtensionBlock& block = image.ExtensionBlocks[e];
+        const ExtensionBlock& data = image.ExtensionBlocks[e + 1];
         if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
-            std::memcmp(block.Bytes, "NETSCAPE2.0", 11) == 0) {
-          out.loops = true;
+            std::memcmp(block.Bytes, "NETSCAPE2.0", 11) == 0 &&
+            data.Function == CONTINUE_EXT_FUNC_CODE && data.ByteCount == 3 && data.Bytes[0] == 1) {
+          out.loopCount = data.Bytes[1] | data.Bytes[2] << 8;
         }
       }
       out.frames.push_back(std::move(frame));
@@ -144,7 +148,7 @@ TEST_F(GifWriterTest, FramesAndColourTablesComeBackExactly) {
     ASSERT_TRUE(back.ok);
     EXPECT_EQ(back.width, c.width);
     EXPECT_EQ(back.height, c.height);
-    EXPECT_TRUE(back.loops);
+    EXPECT_EQ(back.loopCount, 0) << "the animation loops for ever";
     ASSERT_EQ(back.frames.size(), written.size());
     for (size_t f = 0; f < written.size(); ++f) {
       SCOPED_TRACE("frame " + std::to_string(f));

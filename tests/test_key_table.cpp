@@ -1,5 +1,6 @@
-// The key table both front ends share: what each named key puts into the
-// keyboard buffer, and that the window's and the browser's names find the same row.
+// The keyboard buffer and the key table both front ends share: the buffer's 15
+// keys and a close request that overtakes them; what each named key puts into
+// the buffer, and that the window's and the browser's names find the same row.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -11,12 +12,44 @@
 
 namespace {
 
-std::vector<uint8_t> Codes(const keytable::Key& key) {
-  ClearKeyboard();
-  keytable::Push(key);
+std::vector<uint8_t> ReadAll() {
   std::vector<uint8_t> codes;
   while (KeysWaiting() > 0) codes.push_back(ReadKey());
   return codes;
+}
+
+TEST(KeyboardBuffer, HoldsFifteenKeysAndDropsWhatIsTypedWhileFull) {
+  // A key without a character takes one place for its two codes.
+  ClearKeyboard();
+  for (uint8_t c = 'a'; c < 'a' + 14; ++c) EXPECT_TRUE(PushKey(c));
+  EXPECT_TRUE(PushExtendedKey(ScanF1));
+  EXPECT_EQ(KeysWaiting(), 16u);
+  EXPECT_FALSE(PushKey('x'));
+  EXPECT_FALSE(PushExtendedKey(ScanF1 + 1));
+  EXPECT_EQ(ReadKey(), 'a');
+  EXPECT_TRUE(PushKey('y')) << "a key read makes room for one";
+  EXPECT_FALSE(PushKey('z'));
+  std::vector<uint8_t> expected;
+  for (uint8_t c = 'b'; c < 'a' + 14; ++c) expected.push_back(c);
+  expected.insert(expected.end(), {0, ScanF1, 'y'});
+  EXPECT_EQ(ReadAll(), expected);
+}
+
+TEST(KeyboardBuffer, ACloseRequestOvertakesTheKeysTypedAhead) {
+  ClearKeyboard();
+  for (int i = 0; i < 20; ++i) PushKey('w');
+  RequestClose();
+  EXPECT_EQ(ReadAll(), std::vector<uint8_t>{KeyEscape});
+  // A key whose 0 has been read keeps its scan code, which is read with it.
+  PushExtendedKey(ScanF1);
+  PushKey('w');
+  EXPECT_EQ(ReadKey(), 0);
+  RequestClose();
+  EXPECT_EQ(ReadAll(), (std::vector<uint8_t>{ScanF1, KeyEscape}));
+  // Keys typed after the request come after its Escape.
+  RequestClose();
+  PushKey('w');
+  EXPECT_EQ(ReadAll(), (std::vector<uint8_t>{KeyEscape, 'w'}));
 }
 
 TEST(KeyTable, KeysGiveTheirBiosCodes) {
@@ -47,7 +80,23 @@ TEST(KeyTable, KeysGiveTheirBiosCodes) {
     const keytable::Key* byCode = keytable::ByCode(c.code);
     ASSERT_NE(byCode, nullptr);
     EXPECT_EQ(byCode, keytable::ByUsage(c.usage));
-    EXPECT_EQ(Codes(*byCode), c.codes);
+    ClearKeyboard();
+    keytable::Push(*byCode);
+    EXPECT_EQ(ReadAll(), c.codes);
+  }
+}
+
+TEST(KeyTable, FunctionKeysRunInOrder) {
+  // F1 to F10: USB usages 58 to 67, scan codes 59 to 68.
+  for (uint8_t n = 1; n <= 10; ++n) {
+    const std::string code = "F" + std::to_string(n);
+    SCOPED_TRACE(code);
+    const keytable::Key* key = keytable::ByCode(code);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key, keytable::ByUsage(57u + n));
+    ClearKeyboard();
+    keytable::Push(*key);
+    EXPECT_EQ(ReadAll(), (std::vector<uint8_t>{0, static_cast<uint8_t>(ScanF1 - 1 + n)}));
   }
 }
 

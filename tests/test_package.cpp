@@ -5,6 +5,7 @@
 // the planar example of the tree, whose patterns are checked in its frame.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -131,8 +132,12 @@ TEST_F(Package, AFileTheViewerCannotShowIsOneLineAndAFailure) {
     std::vector<uint8_t> bytes;  // empty: no file at all, or a folder
     std::string problem;
   };
+  // Nothing writes to the FIFO, so a check that opened it to read would wait for ever.
+  ASSERT_EQ(::mkfifo((dir / "fifo.pcx").c_str(), 0644), 0);
+  fs::create_directory(dir / "folder.pcx");
   const Case cases[] = {
       {"missing.pcx", {}, "not found"},
+      {"fifo.pcx", {}, "is not a regular file"},
       {"folder.pcx", {}, "is a directory"},
       {"text.pcx", std::vector<uint8_t>(2000, 'x'), "not a PCX picture"},
       {"header.pcx", std::vector<uint8_t>(planes.begin(), planes.begin() + 100),
@@ -158,8 +163,8 @@ TEST_F(Package, AFileTheViewerCannotShowIsOneLineAndAFailure) {
       fs::create_directories(file);
     }
     const fs::path png = dir / "never.png";
-    const Result r =
-        Shell(Quote(Viewer().string()) + " --png " + Quote(png.string()) + " " + Quote(file));
+    const Result r = Shell("timeout -s KILL 60 " + Quote(Viewer().string()) + " --png " +
+                           Quote(png.string()) + " " + Quote(file));
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "pcx-view-capture: " + file.string() + ": " + c.problem + "\n");
     EXPECT_FALSE(fs::exists(png));

@@ -152,6 +152,16 @@ TEST_F(Runner, WhatAFrameIsForEachKindOfProgram) {
       // wait releases b, and frame 2 shows b.
       {"keys", KeyViewer, false, {"--keys", "a{wait 1}b", "--frames", "2"}, 'b', 2},
       {"keys, first frame", KeyViewer, false, {"--keys", "a{wait 1}b"}, 'a', 1},
+      // More keys than the buffer holds: the viewer reads them all before it
+      // waits, as they come in while it reads.
+      {"keys past the buffer", KeyViewer, false, {"--keys", "abcdefghijklmnopqrstuvwxyz"}, 'z', 26},
+      // Keys still waiting after the last frame do not hold the end back.
+      {"retraces, keys left",
+       Animation,
+       false,
+       {"--keys", std::string(20, 'x'), "--frames", "3"},
+       3,
+       3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -197,9 +207,15 @@ TEST_F(Runner, OperandsReachTheProgramOnlyWhenItTakesSome) {
   EXPECT_EQ(testing::internal::GetCapturedStderr().rfind(
                 "example-capture: unexpected argument picture.pcx\n", 0),
             0u);
+  // A lone - is a word, not an option (it names standard input by custom).
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Capture(program, {"-"}, first), 2);
+  EXPECT_EQ(
+      testing::internal::GetCapturedStderr().rfind("example-capture: unexpected argument -\n", 0),
+      0u);
   program.operands = "FILE";
-  EXPECT_EQ(Capture(program, {"picture.pcx", "--", "--odd"}, first), 0);
-  EXPECT_EQ(got, (std::vector<std::string>{"picture.pcx", "--odd"}));
+  EXPECT_EQ(Capture(program, {"picture.pcx", "-", "--", "--odd"}, first), 0);
+  EXPECT_EQ(got, (std::vector<std::string>{"picture.pcx", "-", "--odd"}));
 }
 
 // RunCaptured with a bare command line: the exit code, and what went to stderr.

@@ -2,8 +2,9 @@
 # The demo in a real window under Xvfb: real key presses, a screenshot checked for
 # the palette swatch, the F12 screenshot, Alt+Enter there and back with no window
 # manager and under openbox, F12 where no file can be written, then the three
-# ways out (Escape, the window manager's close request, SIGTERM) with their exit
-# codes; the gallery's window and its ways out. Usage: window_e2e.sh BIN_DIR
+# ways out (Escape, the window manager's close request, also after fast typing,
+# SIGTERM) with their exit codes; the gallery's window and its ways out.
+# Usage: window_e2e.sh BIN_DIR
 set -u
 
 BIN=${1:?usage: window_e2e.sh BIN_DIR}
@@ -226,6 +227,13 @@ start_tube
 "$WORK/wm_close" "$WIN" || fail "cannot send WM_DELETE_WINDOW"
 expect_exit 0 5 "window closed"
 
+# Case 2b: keys typed far faster than the demo takes them, one a frame, then the
+# close request: it ends within a frame or two, not after the keys.
+start_tube
+xdotool type --delay 0 "$(printf 'x%.0s' $(seq 150))" || fail "cannot type"
+"$WORK/wm_close" "$WIN" || fail "cannot send WM_DELETE_WINDOW"
+expect_exit 0 1 "window closed after fast typing"
+
 # Case 3: F12 on a full disk says why in one line and leaves no file.
 start_tube full
 before=$(ls -A "$WORK" | sort)
@@ -264,7 +272,7 @@ xdotool key Escape
 expect_exit 0 5 "Escape under openbox"
 kill "$OPENBOX_PID" 2>/dev/null
 
-# Case 5: the gallery in the same runner: the window's options, and a stop
+# Case 6: the gallery in the same runner: the window's options, and a stop
 # signal ends it while it waits for a key, as it ends the demo.
 start_tube "$BIN/vga-gallery" --size 640x400
 [ "$(xdotool getwindowgeometry "$WIN" | awk '/Geometry/ { print $2 }')" = 640x400 ] ||

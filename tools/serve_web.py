@@ -8,11 +8,20 @@ import os
 import socketserver
 import sys
 import threading
+import urllib.parse
 
 
 class _Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
                           **{".wasm": "application/wasm", ".js": "text/javascript"})
+
+    def send_head(self):
+        # No file name holds a NUL: the file system call would raise, and the
+        # request's thread print a traceback, for what is a bad request.
+        if "\0" in urllib.parse.unquote(urllib.parse.urlsplit(self.path).path):
+            self.send_error(400, "NUL in the path")
+            return None
+        return super().send_head()
 
     def log_message(self, *args):
         pass

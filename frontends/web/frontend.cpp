@@ -28,6 +28,8 @@ EM_JS(void, tube_closed, (), { Module.tubeClosed(); });
 namespace {
 
 constexpr uint32_t EventWaitMs = 10;
+// What tube_next_key gives besides a character.
+constexpr int NoKey = -1, Closing = -2;
 
 // The picture as the canvas takes it: bytes red, green, blue, alpha.
 std::vector<uint32_t> Picture;
@@ -36,8 +38,10 @@ void WebPump() {
   char code[32];
   for (;;) {
     const int character = tube_next_key(code, sizeof code);
-    if (character < 0) return;
-    if (const keytable::Key* known = keytable::ByCode(code)) {
+    if (character == NoKey) return;
+    if (character == Closing) {
+      RequestClose();
+    } else if (const keytable::Key* known = keytable::ByCode(code)) {
       keytable::Push(*known);
     } else if (character >= ' ' && character <= '~') {
       PushKey(static_cast<uint8_t>(character));

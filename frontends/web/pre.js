@@ -89,6 +89,10 @@ function tubeKeyDown(event) {
   }
 }
 
+// Leaving the page closes it as closing the window does: the program ends after
+// its frame, whatever keys are waiting.
+Module.tubeClose = function () { tubeKeys.push(['', -2]); };
+
 Module.tubeOpen = function (title, codes) {
   document.title = title;
   codes.split(' ').forEach(function (code) { if (code) tubeCodes.add(code); });
@@ -97,8 +101,10 @@ Module.tubeOpen = function (title, codes) {
   tubeCanvas.addEventListener('click', function () { tubeCanvas.focus(); });
   tubeCanvas.addEventListener('dblclick', tubeFullScreen);
   document.addEventListener('keydown', tubeKeyDown);
+  window.addEventListener('pagehide', Module.tubeClose);
 };
 
+// The next key as its code and character (-1: none; -2: the page is closing).
 Module.tubeNextKey = function (code, size) {
   var key = tubeKeys.shift();
   if (!key) return -1;
@@ -108,6 +114,7 @@ Module.tubeNextKey = function (code, size) {
 
 Module.tubeClosed = function () {
   document.removeEventListener('keydown', tubeKeyDown);
+  window.removeEventListener('pagehide', Module.tubeClose);
   tubeKeys = [];
   document.title += ' (ended)';
   tubeSay('The program has ended. Reload the page to start it again.');

@@ -120,9 +120,10 @@ void Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN: KeyDown(event.key); break;
     case SDL_TEXTINPUT: TextInput(event.text.text); break;
-    // Closing the window asks for an orderly end, as Escape does. SDL_QUIT alone,
-    // since the window's own close event comes with it.
-    case SDL_QUIT: PushKey(KeyEscape); break;
+    // Closing the window asks for an orderly end, as Escape does, but at once,
+    // whatever was typed ahead. SDL_QUIT alone, since the window's own close
+    // event comes with it.
+    case SDL_QUIT: RequestClose(); break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         VisibleSize(SdlWindow, VisibleWidth, VisibleHeight);

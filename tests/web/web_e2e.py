@@ -7,20 +7,25 @@
 2. The live demo, driven by real key events: it draws, the swatch is in place,
    1 P C + F1 8 change the picture as in the window test, Tab stays on the
    canvas, browser shortcuts stay with the browser, Escape ends it and the page
-   says so.
+   says so; leaving the page ends it at once, even after a burst of keys.
 3. The gallery steps through its cards with Space and Left.
 4. The data-file warnings: none while the page has both files, the native line
    for one it cannot fetch, on the live page and in capture mode alike.
+5. make serve's server answers a NUL in the path with 400.
 
 Usage: web_e2e.py WEB_DIR BIN_DIR  (exit 77: no page or no Chromium)"""
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 import time
+import urllib.error
 import urllib.parse
+import urllib.request
 
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, Server, find_chromium  # noqa: E402
 
@@ -87,6 +92,9 @@ def capture_tests(browser, server, bin_dir, folder):
         ("{<img src=x onerror=window.hacked=1>}", 3, "unknown key script token"),
         ("a{Tab", 3, "unclosed key script token {Tab"),
         ("x", "ten", "bad number of frames ten"),
+        # A NUL would cut the tool's argument short: refused as any control code.
+        ("ab\0{Esc}", 3, "character code 0 in the key script is not a printable key"),
+        ("a{Tab}b", "5\0", "bad number of frames 5\\x00"),
         ("", 5001, "at most 5000 frames"),
         ("", "9" * 40, "at most 5000 frames"),
     ]
@@ -98,7 +106,7 @@ def capture_tests(browser, server, bin_dir, folder):
             " typeof window.tubeRaw]")
         check(title.endswith(" error") and said in status[0] and status[1] == 0
               and status[2] == 0 and status[3] == "undefined",
-              "%r, %s frames: title %r, one line of text %r" % (keys, frames, title, status[0]))
+              "%r, %r frames: title %r, one line of text %r" % (keys, frames, title, status[0]))
 
 
 # Real key events as a US keyboard sends them: (key, code, text, virtual key, modifiers).
@@ -221,6 +229,23 @@ def live_tests(browser, server, folder):
           "Escape ends the demo and the page says so: %r" % status)
 
 
+def close_tests(browser, server):
+    """Leaving the page after a burst of keys ends the demo at once, not after the keys."""
+    browser.navigate(server.url("index.html"))
+    browser.wait_for("window.Module && Module.tubePresents > 10")
+    start = time.monotonic()
+    browser.evaluate("for (let i = 0; i < 200; ++i) document.dispatchEvent("
+                     "new KeyboardEvent('keydown', {key: '1', code: 'Digit1'}));"
+                     " window.dispatchEvent(new Event('pagehide'))")
+    try:
+        browser.wait_for("document.title.endsWith('(ended)')", timeout=1)
+    except TimeoutError:
+        pass
+    check(browser.evaluate("document.title.endsWith('(ended)')"),
+          "200 keys, then the page closes: the demo ended within %.2f s"
+          % (time.monotonic() - start))
+
+
 def gallery_tests(browser, server):
     browser.navigate(server.url("gallery.html"))
     browser.wait_for("window.Module && Module.tubePresents > 0")
@@ -270,6 +295,30 @@ def data_tests(browser, server, web_dir, folder):
         bare.close()
 
 
+def server_tests(web_dir):
+    """make serve's server: a NUL in the path is a bad request, not a traceback."""
+    server = subprocess.Popen(
+        [sys.executable, os.path.join(ROOT, "tools", "serve_web.py"), web_dir],
+        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    try:
+        address = server.stdout.readline().split()[-1].rsplit("/", 1)[0]
+        answers = []
+        for path in ("/%00", "/index%00.html?keys=a", "/index.html?keys=a%00b"):
+            try:
+                with urllib.request.urlopen(address + path, timeout=10) as response:
+                    answers.append(response.status)
+            except urllib.error.HTTPError as error:
+                answers.append(error.code)
+            except OSError as error:
+                answers.append(type(error).__name__)
+    finally:
+        server.send_signal(signal.SIGINT)
+        _, err = server.communicate(timeout=10)
+    check(answers == [400, 400, 200] and "Traceback" not in err,
+          "the server answers a NUL in the path with 400, in the query with the page: %s%s"
+          % (answers, ", stderr: " + err.splitlines()[-1] if err.strip() else ""))
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
@@ -284,8 +333,10 @@ def main():
         with tempfile.TemporaryDirectory() as folder:
             capture_tests(browser, server, bin_dir, folder)
             live_tests(browser, server, folder)
+            close_tests(browser, server)
             gallery_tests(browser, server)
             data_tests(browser, server, web_dir, folder)
+        server_tests(web_dir)
     finally:
         browser.close()
         server.close()
