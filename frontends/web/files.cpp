@@ -83,8 +83,11 @@ int32_t FilePos(const PlatformFile& file) {
 int32_t FileSize(const PlatformFile& file) { return Find(file) == nullptr ? 0 : file.size; }
 
 // The page either has a file, fetched whole, or has not.
+// The page's files lie in one folder, which any name ending in a slash names.
 std::string FileProblem(std::string_view name) {
-  return tube_file_size(BaseName(name).c_str()) < 0 ? "not found" : "";
+  const std::string base = BaseName(name);
+  if (base.empty()) return "is a directory";
+  return tube_file_size(base.c_str()) < 0 ? "not found" : "";
 }
 
 void FileClose(PlatformFile& file) {
