@@ -1,5 +1,6 @@
 # The commands of the README: make run, make test, make build, make install, make bench,
-# make soak, make fuzz, make web, make serve, make deb, make web-zip, make windows.
+# make soak, make fuzz, make web, make serve, make install-web, make deb, make web-zip,
+# make windows.
 # Each installs what it needs (tools/install-deps.sh) and builds only what it uses.
 BUILD := build
 SAN := build/san
@@ -21,7 +22,7 @@ WINE_PACKAGES := wine wine64
 # node from elsewhere does not search.
 export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
-.PHONY: run test build install bench soak fuzz clean web web-build serve windows windows-build
+.PHONY: run test build install install-web bench soak fuzz clean web web-build serve windows windows-build
 
 # The demo alone: compiler, CMake and SDL2 are all it installs.
 run:
@@ -40,8 +41,9 @@ build:
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer built with
 # g++, the window test under Xvfb, the web page in headless Chromium; the whole
 # tree compiled by clang as well (both without a warning); a short run of each
-# fuzzer; and the format check. The browser test skips only when emscripten and
-# Chromium cannot be installed at all, the wine test (the win64 build) only when
+# fuzzer; and the format check. The browser tests (the page, and pages built
+# against the browser's package) skip only when emscripten and Chromium cannot
+# be installed at all, the wine test (the win64 build) only when
 # MinGW-w64 and wine cannot.
 test:
 	@tools/install-deps.sh test
@@ -54,7 +56,8 @@ test:
 	else echo "make test: cannot install $(WINDOWS_PACKAGES) $(WINE_PACKAGES); the wine test will skip"; fi
 	cmake -S . -B $(SAN) -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_CXX_FLAGS=-Werror \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUBE_SANITIZE=ON -DTUBE_WEB_DIR=$(abspath $(WEB)) \
-	  -DTUBE_WINDOWS_DIR=$(abspath $(WINDOWS)) $(CMAKE_FLAGS)
+	  -DTUBE_WEB_CMAKE_DIR=$(abspath $(WEB_CMAKE)) -DTUBE_WINDOWS_DIR=$(abspath $(WINDOWS)) \
+	  $(CMAKE_FLAGS)
 	cmake --build $(SAN) -j $(JOBS)
 	cd $(SAN) && ctest --output-on-failure -j $(JOBS)
 	cmake -S . -B $(CLANG) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-Werror \
@@ -67,6 +70,15 @@ test:
 # pkg-config files and the font under PREFIX.
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The library for programs built as web pages: the same package built with
+# emscripten (in the web page's build), with tube_add_page and the page's
+# files, under PREFIX.
+install-web:
+	@tools/install-deps.sh run emscripten
+	emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=MinSizeRel -DTUBE_WEB_DIR=$(abspath $(WEB))
+	cmake --build $(WEB_CMAKE) -j $(JOBS) --target web_package
+	cmake --install $(WEB_CMAKE) --prefix $(PREFIX)
 
 bench:
 	@tools/install-deps.sh run $(BENCH_PACKAGES)
@@ -87,7 +99,8 @@ fuzz:
 	@tools/install-deps.sh test
 	fuzz/run.sh $(FUZZ_SECONDS)
 
-# The static web page in build/web: a build of its own with emcmake.
+# The static web page in build/web, with the examples' pages in build/web/examples:
+# a build of its own with emcmake.
 web:
 	@tools/install-deps.sh run $(WEB_PACKAGES)
 	@$(MAKE) --no-print-directory web-build

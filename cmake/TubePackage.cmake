@@ -1,6 +1,9 @@
 # The library as a package for other programs: the public headers under one
 # prefix (<tube/graphics.h> ...), the static libraries, the CMake package
-# (find_package(Tube CONFIG)), the pkg-config files and the font.
+# (find_package(Tube CONFIG)), the pkg-config files and the font. Built with
+# emscripten, the package is the browser's (make install-web): the same targets
+# with the page's front end, tube_add_page and the page's files instead of the
+# pkg-config files.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -93,7 +96,12 @@ if("GIF::GIF" IN_LIST gifout_links)
 endif()
 set(TUBE_WINDOW_X11 OFF)
 set(TUBE_WINDOW_PC_REQUIRES "sdl2 ${TUBE_PNG_PC_REQUIRES}")
-if(TUBE_WINDOW)
+set(TUBE_FOR_WEB OFF)
+set(TUBE_WINDOW_SDL ${TUBE_WINDOW})
+if(EMSCRIPTEN)
+  set(TUBE_FOR_WEB ON)
+  set(TUBE_WINDOW_SDL OFF)
+elseif(TUBE_WINDOW)
   get_target_property(window_links window LINK_LIBRARIES)
   if("X11::X11" IN_LIST window_links)
     set(TUBE_WINDOW_X11 ON)
@@ -116,10 +124,24 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/sansf16b.fnt ${PROJECT_SOURCE_DIR}/data
 
 set(TUBE_CMAKE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Tube)
 install(EXPORT TubeTargets NAMESPACE Tube:: DESTINATION ${TUBE_CMAKE_INSTALL_DIR})
+# The browser's package: the generic page and its scripts, and tube_add_page,
+# which makes a page of them for any run::TubeProgram. The web build makes
+# everything the install takes.
+set(TUBE_PAGE_INSTALL_DIR ${TUBE_DATA_INSTALL_DIR}/web)
+if(EMSCRIPTEN)
+  set(web ${PROJECT_SOURCE_DIR}/frontends/web)
+  install(FILES ${web}/program.html DESTINATION ${TUBE_PAGE_INSTALL_DIR} RENAME index.html)
+  install(FILES ${web}/pre.js ${web}/program-files.js ${web}/page.css
+          DESTINATION ${TUBE_PAGE_INSTALL_DIR})
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/TubePage.cmake DESTINATION ${TUBE_CMAKE_INSTALL_DIR})
+  add_custom_target(web_package)
+  add_dependencies(web_package ${TUBE_PACKAGE_TARGETS})
+  add_dependencies(web web_package)
+endif()
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/TubeConfig.cmake.in
                               ${CMAKE_BINARY_DIR}/TubeConfig.cmake
                               INSTALL_DESTINATION ${TUBE_CMAKE_INSTALL_DIR}
-                              PATH_VARS TUBE_DATA_INSTALL_DIR)
+                              PATH_VARS TUBE_DATA_INSTALL_DIR TUBE_PAGE_INSTALL_DIR)
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/TubeConfigVersion.cmake
                                  COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/TubeConfig.cmake ${CMAKE_BINARY_DIR}/TubeConfigVersion.cmake
@@ -137,4 +159,6 @@ set(pc_files ${CMAKE_BINARY_DIR}/pkgconfig/tube.pc ${CMAKE_BINARY_DIR}/pkgconfig
 if(TARGET window_runner)
   list(APPEND pc_files ${CMAKE_BINARY_DIR}/pkgconfig/tube-window.pc)
 endif()
-install(FILES ${pc_files} DESTINATION ${TUBE_PKGCONFIG_INSTALL_DIR})
+if(NOT EMSCRIPTEN)
+  install(FILES ${pc_files} DESTINATION ${TUBE_PKGCONFIG_INSTALL_DIR})
+endif()

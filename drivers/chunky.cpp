@@ -1,5 +1,5 @@
-// The byte loops under the 256-colour routines of chunky.h: the saturating
-// additive blend and the blank GetImage shared by both targets.
+// The byte loop under the 256-colour routines of chunky.h that is not inlined:
+// the saturating additive blend.
 #include "drivers/chunky.h"
 
 #include <cstring>
@@ -24,10 +24,6 @@ void AddRow(uint8_t* d, const uint8_t* s, uint32_t n, uint8_t mask) {
     if (static_cast<int8_t>(t) >= 63) t = 63;
     d[i] = static_cast<uint8_t>(t + (d[i] & 0xC0));
   }
-}
-
-Image* NewBlankImage(int16_t, int16_t, uint16_t width, uint16_t height) {
-  return NewImage(width, height, 8, ImageChunky);
 }
 
 }  // namespace chunky

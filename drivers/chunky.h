@@ -22,8 +22,6 @@ namespace chunky {
 // The byte loops behind the routines (chunky.cpp).
 // d := (s & mask) + (d & mask), at most 63, plus d's top two bits, for n bytes.
 void AddRow(uint8_t* d, const uint8_t* s, uint32_t n, uint8_t mask);
-// GetImage of every 256-colour target: a new blank kind-2 image; x and y unused.
-Image* NewBlankImage(int16_t x, int16_t y, uint16_t width, uint16_t height);
 
 // rows runs of n >= 1 bytes of colour, the first at p, each pitch bytes after
 // the one before. The stores are chosen once for all the rows: a short run is
@@ -402,6 +400,22 @@ void AddImage(int16_t x, int16_t y, uint8_t mask, const Image* image) {
   ForImageRows<T>(
       x, y, *image, [mask](uint8_t* d, const uint8_t* s, uint32_t n) { AddRow(d, s, n, mask); },
       [](const uint8_t*, const uint8_t*, uint32_t) { return true; });
+}
+
+// A new kind-2 image of the w x h rectangle at (x, y), owned by the caller; its
+// pixels outside the target's Bounds stay 0, as NewImage leaves them. The clip
+// does not cut a grab: it reads what the target holds, as GetPixel does.
+template <Target& T>
+Image* GetImage(int16_t x, int16_t y, uint16_t w, uint16_t h) {
+  Image* image = NewImage(w, h, 8, ImageChunky);
+  raster::ImageClip c;
+  if (image == nullptr || !raster::ClipImage(T.Bounds, x, y, w, h, c)) return image;
+  uint8_t* to = image->Data[0] + c.SourceOffset;
+  const uint8_t* from = T.Base + OffsetOf<T>(c.X, c.Y);
+  for (uint16_t n = c.Height; n > 0; --n, to += w, from += T.BytesPerRow) {
+    std::memcpy(to, from, c.Width);
+  }
+  return image;
 }
 
 template <Target& T>

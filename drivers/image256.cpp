@@ -20,7 +20,7 @@ void Install(ImageOpsTable& ops) {
   ops.OutText = chunky::OutText<ImageTarget>;
   ops.DrawGlyph = chunky::DrawGlyph<ImageTarget>;
   ops.PutImage = chunky::PutImage<ImageTarget>;
-  ops.GetImage = chunky::NewBlankImage;
+  ops.GetImage = chunky::GetImage<ImageTarget>;
   ops.SetRunPos = chunky::SetRunPos<ImageTarget>;
   ops.WriteRun = chunky::WriteRun<ImageTarget>;
   ops.ReadNext = chunky::ReadNext<ImageTarget>;

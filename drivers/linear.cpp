@@ -54,7 +54,7 @@ void DrawGlyph(int16_t x, int16_t y, const uint8_t* rows, uint8_t height) {
 }
 void PutImage(int16_t x, int16_t y, Image* image) { chunky::PutImage<ScreenTarget>(x, y, image); }
 Image* GetImage(int16_t x, int16_t y, uint16_t w, uint16_t h) {
-  return chunky::NewBlankImage(x, y, w, h);
+  return chunky::GetImage<ScreenTarget>(x, y, w, h);
 }
 void AddImage(int16_t x, int16_t y, uint8_t mask, const Image* image) {
   chunky::AddImage<ScreenTarget>(x, y, mask, image);

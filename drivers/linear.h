@@ -39,7 +39,7 @@ void OutText(int16_t x, int16_t y, std::string_view s);  // text in Font, DrawCo
 void OutChars(int16_t x, int16_t y, const uint8_t* codes, uint8_t count);   // character codes
 void DrawGlyph(int16_t x, int16_t y, const uint8_t* rows, uint8_t height);  // one 8-wide glyph
 void PutImage(int16_t x, int16_t y, Image* image);              // a chunky image's pixels, clipped
-Image* GetImage(int16_t x, int16_t y, uint16_t w, uint16_t h);  // a new w x h image, not filled
+Image* GetImage(int16_t x, int16_t y, uint16_t w, uint16_t h);  // a new image of the rectangle
 // Adds the image's pixels into the target, (s & mask) + (d & mask) saturating
 // at 63, keeping the target's top two bits. No table slot: called directly.
 void AddImage(int16_t x, int16_t y, uint8_t mask, const Image* image);

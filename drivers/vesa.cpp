@@ -236,8 +236,20 @@ void PutImage(int16_t x, int16_t y, Image* m) {
   }
 }
 
+// As the linear driver's: pixels outside the page stay 0, the viewport does not cut it.
 Image* GetImage(int16_t x, int16_t y, uint16_t w, uint16_t h) {
-  return chunky::NewBlankImage(x, y, w, h);
+  Image* m = NewImage(w, h, 8, ImageChunky);
+  raster::ImageClip clip;
+  if (m == nullptr || !raster::ClipImage(ScreenRect, x, y, w, h, clip)) return m;
+  uint8_t* row = m->Data[0] + clip.SourceOffset;
+  for (int32_t r = 0; r < clip.Height; ++r, row += w) {
+    uint8_t* to = row;
+    Span(OffsetOf(clip.X, clip.Y + r), clip.Width, [&to](uint8_t* p, uint32_t n) {
+      std::memcpy(to, p, n);
+      to += n;
+    });
+  }
+  return m;
 }
 
 void SetRunPos(int16_t x, int16_t y) {

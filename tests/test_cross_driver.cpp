@@ -1,9 +1,11 @@
 // The drivers agree: one script of pixels, lines, spans, bars and triangles in
 // colours below 16 gives the same picture on the planar and the banked 640 x 480
 // screens, and on the planar, the linear and a kind-2 image 320 x 200 target;
-// clearing and text follow one rule on a screen of every driver.
+// clearing and text follow one rule on a screen of every driver, and grabs one
+// rule on every 256-colour target.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -206,5 +208,114 @@ TEST_P(TextOnEveryDriver, AdvancesByWidthsOnlyWhereTheDriverTakesThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TextOnEveryDriver, ::testing::Values(1, 4, 8, 10, 12), RowName);
+
+// ---- Grabs ------------------------------------------------------------------
+
+// Never 0 and never GrabBackground; a grab shifted by a row, a column or a 64 KB
+// bank reads other values.
+uint8_t GrabPattern(int x, int y) { return static_cast<uint8_t>((x * 7 + y * 31) % 250 + 1); }
+constexpr uint8_t GrabBackground = 0xFF;
+constexpr int GrabW = 40, GrabH = 30;
+
+struct GrabCase {
+  std::string name;
+  int x, y;  // the rectangle's top-left corner
+};
+
+std::vector<GrabCase> GrabCases(int w, int h) {
+  std::vector<GrabCase> cases = {
+      {"inside", w / 3, h / 3},
+      {"cut by the left edge", -15, h / 3},
+      {"cut by the right edge", w - 25, h / 3},
+      {"cut by the top edge", w / 3, -12},
+      {"cut by the bottom edge", w / 3, h - 18},
+      {"over the top-left corner", -15, -12},
+      {"over the bottom-right corner", w - 25, h - 18},
+      {"just left of the target", -GrabW, h / 3},
+      {"just right of it", w, h / 3},
+      {"just above it", w / 3, -GrabH},
+      {"just below it", w / 3, h},
+      {"far outside", -30000, 30000},
+  };
+  // Rows that cross the end of the first bank, within a row where the page's
+  // width puts the end there.
+  if (w * h > 65536)
+    cases.push_back({"across a bank's end", std::max(0, 65536 % w - 20), 65536 / w - 10});
+  return cases;
+}
+
+// On a target of w x h filled with GrabPattern, each rectangle of GrabCases is
+// grabbed under a clip that leaves it out (a grab takes the target's pixels,
+// whatever the clip), its pixels outside the target 0, then put back at the
+// middle of the cleared target: that rectangle shows the grab and nothing else
+// changes.
+template <class Ops>
+void ExpectGrabsPutBack(const Ops& ops, Rect& clip, int w, int h) {
+  auto at = [](int v) { return static_cast<int16_t>(v); };
+  const Rect whole = clip;
+  const int putX = w / 2 - GrabW / 2, putY = h / 2 - GrabH / 2;
+  for (const GrabCase& c : GrabCases(w, h)) {
+    SCOPED_TRACE(c.name);
+    auto grabbed = [&](int i, int j) {
+      const int x = c.x + i, y = c.y + j;
+      return x >= 0 && x < w && y >= 0 && y < h ? GrabPattern(x, y) : 0;
+    };
+    int misses = 0;
+    auto expect = [&misses](int got, int want, const char* where, int x, int y) {
+      if (got != want && ++misses <= 5) {
+        ADD_FAILURE() << where << " (" << x << ", " << y << ") is " << got << ", expected " << want;
+      }
+    };
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        DrawColor = GrabPattern(x, y);
+        ops.PutPixel(at(x), at(y));
+      }
+    }
+    clip = {0, 0, 3, 3};
+    Image* grab = ops.GetImage(at(c.x), at(c.y), GrabW, GrabH);
+    clip = whole;
+    ASSERT_NE(grab, nullptr);
+    ASSERT_EQ(grab->Kind, ImageChunky);
+    ASSERT_EQ(grab->Width, GrabW);
+    ASSERT_EQ(grab->Height, GrabH);
+    for (int j = 0; j < GrabH; ++j) {
+      for (int i = 0; i < GrabW; ++i)
+        expect(grab->Data[0][j * GrabW + i], grabbed(i, j), "grab pixel", i, j);
+    }
+
+    FillColor = GrabBackground;
+    ops.Clear();
+    ops.PutImage(at(putX), at(putY), grab);
+    FreeImage(grab);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const int i = x - putX, j = y - putY;
+        const bool put = i >= 0 && i < GrabW && j >= 0 && j < GrabH;
+        expect(ops.GetPixel(at(x), at(y)), put ? grabbed(i, j) : GrabBackground, "pixel", x, y);
+      }
+    }
+    EXPECT_EQ(misses, 0);
+  }
+}
+
+class GrabOnEveryDriver : public ScreenRowTest {};
+
+TEST_P(GrabOnEveryDriver, PutsBackThePixelsWithZeroOutsideThePage) {
+  const ModeEntry& m = ModeRow(Row());
+  ExpectGrabsPutBack(ScreenOps, Viewport, m.Width, m.Height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, GrabOnEveryDriver, ::testing::Values(8, 9, 10, 11, 12, 13), RowName);
+
+TEST(CrossDriver, GrabOfAChunkyImagePutsBackThePixelsWithZeroOutsideTheImage) {
+  fixture::ResetAll();
+  Image* image = NewImage(200, 120, 8, ImageChunky);
+  ASSERT_NE(image, nullptr);
+  SetImageTarget(*image);
+  ExpectGrabsPutBack(ImageOps, ImageTarget.Clip, 200, 120);
+  FreeImage(image);
+  fixture::ResetAll();
+}
 
 }  // namespace

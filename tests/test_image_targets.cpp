@@ -195,21 +195,6 @@ TEST_F(ImageTargets, ChunkyAccessesOutsideTheBlockTouchNothing) {
   EXPECT_EQ(ImageOps.ReadNext(), 0);
 }
 
-TEST_F(ImageTargets, ChunkyGetImageGivesANewBlankImageEachTime) {
-  Target(10, 10, ImageChunky, 8);
-  Image* a = ImageOps.GetImage(5, 5, 16, 8);
-  Image* b = ImageOps.GetImage(5, 5, 16, 8);
-  images_.push_back(a);
-  images_.push_back(b);
-  ASSERT_NE(a, nullptr);
-  ASSERT_NE(b, nullptr);
-  EXPECT_NE(a, b);
-  EXPECT_NE(a->Data[0], b->Data[0]);
-  EXPECT_EQ(a->Kind, ImageChunky);
-  EXPECT_EQ(a->Width, 16);
-  EXPECT_EQ(a->Height, 8);
-}
-
 // An image of width or height 0 has no pixel block: nothing draws into it, and
 // it draws nothing.
 TEST_F(ImageTargets, EmptyImagesDrawNothing) {

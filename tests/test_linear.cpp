@@ -103,20 +103,6 @@ TEST_F(Linear, TheEmptySlotsDoNothingAndSetModeServesOnly13h) {
   EXPECT_TRUE(ScreenOps.SetMode(0x13));
 }
 
-TEST_F(Linear, GetImageGivesANewBlankImageOfTheSize) {
-  Image* a = ScreenOps.GetImage(5, 5, 20, 10);
-  Image* b = ScreenOps.GetImage(5, 5, 20, 10);
-  ASSERT_NE(a, nullptr);
-  ASSERT_NE(b, nullptr);
-  EXPECT_NE(a, b);
-  EXPECT_EQ(a->Kind, ImageChunky);
-  EXPECT_EQ(a->Width, 20);
-  EXPECT_EQ(a->Height, 10);
-  EXPECT_EQ(a->PlaneSize, 200u);
-  FreeImage(a);
-  FreeImage(b);
-}
-
 TEST_F(Linear, PutPixelClipsAtEveryEdge) {
   struct Case {
     Rect viewport;

@@ -319,13 +319,6 @@ TEST_F(Vesa, ImagesRunsAndReadsCrossBanks) {
   FreeImage(planar);
   FreeImage(m);
 
-  Image* blank = ScreenOps.GetImage(5, 5, 20, 10);
-  ASSERT_NE(blank, nullptr);
-  EXPECT_EQ(blank->Kind, ImageChunky);
-  EXPECT_EQ(blank->Width, 20);
-  EXPECT_EQ(blank->Height, 10);
-  FreeImage(blank);
-
   Blank();
   DrawColor = 0x66;
   ScreenOps.SetRunPos(630, 101);  // 65270: 266 bytes to the end of bank 0

@@ -26,8 +26,12 @@ fail() {
 
 unzip -q "$ZIP" -d "$WORK" || { echo "FAIL: cannot unzip $ZIP"; exit 1; }
 folder=$(basename "$ZIP" .zip)
-expected="Duzevuv.pcx FONT-LICENSE LICENSE README.txt gallery.html gallery.js gallery.wasm
-index.html page.css sansf16b.fnt tube-capture.js tube-capture.wasm tube.js tube.wasm"
+# Every file of the web folder (the examples' pages included), and the three
+# texts the zip adds.
+expected="FONT-LICENSE LICENSE README.txt $(cd "$WEB" && find . -type f | sed 's|^\./||' | tr '\n' ' ')"
+for name in index.html gallery.html tube.js tube.wasm tube-capture.js gallery.js Duzevuv.pcx; do
+  [ -f "$WEB/$name" ] || fail "the web folder lacks $name"
+done
 found=$(cd "$WORK" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
 want=$(for name in $expected; do echo "$folder/$name"; done | LC_ALL=C sort | tr '\n' ' ')
 [ "$found" = "$want" ] || fail "the zip holds: $found

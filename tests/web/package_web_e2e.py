@@ -1,0 +1,170 @@
+"""The browser's package as a user meets it: the web build's libraries installed
+into a temporary prefix, two examples built out of the tree against it with
+emcmake through find_package(Tube) and tube_add_page, each page opened in
+headless Chromium: its canvas must show exactly the frame of the native
+capture twin, its line of keys must be there, nothing may go to stderr, and a
+key must end it. pcx-view takes its picture as an operand and reads it with
+std::ifstream as well as with the library's loader.
+
+The web build tree (make web-build) is reused; where there is none it is
+configured and its libraries built here.
+
+Usage: package_web_e2e.py SOURCE_DIR WEB_CMAKE_DIR BIN_DIR
+(exit 77: no emscripten or no Chromium)"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser, Server, find_chromium  # noqa: E402
+
+FAILURES = []
+
+# Debian's emscripten finds its acorn module in Debian's node folder, which a
+# node from elsewhere does not search (the Makefile says the same).
+if os.path.isdir("/usr/share/nodejs"):
+    os.environ["NODE_PATH"] = os.pathsep.join(
+        p for p in ("/usr/share/nodejs", os.environ.get("NODE_PATH")) if p)
+
+
+def check(holds, what):
+    print(("ok: " if holds else "FAIL: ") + what)
+    if not holds:
+        FAILURES.append(what)
+    return holds
+
+
+# (page, source, what tube_add_page is given, the native twin's operands)
+PAGES = [
+    ("draw-13h", "draw_13h.cpp", 'KEYS "Any key quits; Space will do."', []),
+    ("pcx-view", "pcx_view.cpp",
+     'KEYS "Any key quits." DATA ${PICTURE} ARGUMENTS Duzevuv.pcx', ["PICTURE"]),
+]
+
+
+def run(command, **kwargs):
+    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            text=True, **kwargs)
+    if result.returncode != 0:
+        raise RuntimeError("%s failed:\n%s" % (" ".join(command), result.stdout[-3000:]))
+    return result.stdout
+
+
+def web_package(source_dir, web_cmake):
+    """The web build's libraries, configured as make web-build does if need be."""
+    if not os.path.exists(os.path.join(web_cmake, "CMakeCache.txt")):
+        run(["emcmake", "cmake", "-S", source_dir, "-B", web_cmake,
+             "-DCMAKE_BUILD_TYPE=MinSizeRel"])
+    run(["cmake", "--build", web_cmake, "-j", "4", "--target", "web_package"])
+
+
+def consumer(folder, source_dir, prefix):
+    """What a user writes and runs to build the pages against the prefix."""
+    project = os.path.join(folder, "pages")
+    os.makedirs(project)
+    lines = ["cmake_minimum_required(VERSION 3.20)", "project(pages CXX)",
+             "find_package(Tube CONFIG REQUIRED)",
+             'set(PICTURE "%s/data/Duzevuv.pcx")' % source_dir]
+    for name, source, page, _ in PAGES:
+        lines += ["add_executable(%s %s/examples/%s)" % (name, source_dir, source),
+                  "target_link_libraries(%s PRIVATE Tube::Tube Tube::window_main)" % name,
+                  "tube_add_page(%s %s)" % (name, page)]
+    with open(os.path.join(project, "CMakeLists.txt"), "w") as out:
+        out.write("\n".join(lines) + "\n")
+    build = os.path.join(project, "build")
+    # Emscripten's toolchain looks for packages only under its roots.
+    run(["emcmake", "cmake", "-S", project, "-B", build, "-DCMAKE_BUILD_TYPE=MinSizeRel",
+         "-DCMAKE_FIND_ROOT_PATH=" + prefix])
+    run(["cmake", "--build", build, "-j", "4"])
+    return build
+
+
+def native_frame(bin_dir, name, operands, folder):
+    """The capture twin's frame as the canvas shows it: rows of (r, g, b)."""
+    path = os.path.join(folder, name + ".raw")
+    run([os.path.join(bin_dir, name + "-capture"), "--raw", path] + operands)
+    with open(path, "rb") as f:
+        raw = f.read()
+    expand = [(v << 2) | (v >> 4) for v in range(64)]
+    dac = raw[64000:]
+    return [tuple(expand[dac[3 * p + c]] for c in range(3)) for p in raw[:64000]]
+
+
+def canvas(browser):
+    width, height, rgba = browser.evaluate(
+        "(() => { const c = document.getElementById('screen');"
+        " const d = c.getContext('2d').getImageData(0, 0, c.width, c.height);"
+        " return [c.width, c.height, Array.from(d.data)]; })()")
+    return width, height, [tuple(rgba[i:i + 3]) for i in range(0, len(rgba), 4)]
+
+
+def page_tests(browser, build, name, keys, want):
+    server = Server(os.path.join(build, name))
+    try:
+        browser.navigate(server.url("index.html"))
+        # A program that stops at once says why on stderr and presents nothing.
+        browser.wait_for("window.tubeErrors && (Module.tubePresents > 0 || tubeErrors.length > 0)")
+        # The mode set may be shown at a retrace before the picture is drawn.
+        deadline = time.monotonic() + 10
+        while True:
+            width, height, got = canvas(browser)
+            if got == want or time.monotonic() > deadline:
+                break
+            time.sleep(0.1)
+        wrong = sum(a != b for a, b in zip(got, want)) if len(got) == len(want) else len(want)
+        check((width, height) == (320, 200) and wrong == 0,
+              "%s: the page's %d x %d canvas is the native frame (%d pixels differ)"
+              % (name, width, height, wrong))
+        shown = browser.evaluate("document.getElementById('keys').textContent")
+        check(shown == keys, "%s: the line of keys says %r" % (name, shown))
+        errors = browser.evaluate("tubeErrors.slice()")
+        check(errors == [], "%s: nothing on stderr %r" % (name, errors[:2]))
+        browser.key(" ", "Space", " ", 32)
+        try:
+            browser.wait_for("document.title.endsWith('(ended)')", timeout=5)
+        except TimeoutError:
+            pass
+        title = browser.evaluate("document.title")
+        check(title.endswith("(ended)"), "%s: a key ends it: %r" % (name, title))
+    finally:
+        server.close()
+
+
+def main():
+    if len(sys.argv) != 4:
+        print(__doc__)
+        return 2
+    source_dir, web_cmake, bin_dir = (os.path.abspath(a) for a in sys.argv[1:])
+    if not shutil.which("emcmake") or not find_chromium():
+        print("SKIP: no emscripten (emcmake) or no Chromium")
+        return 77
+    started = time.monotonic()
+    with tempfile.TemporaryDirectory() as folder:
+        web_package(source_dir, web_cmake)
+        prefix = os.path.join(folder, "prefix")
+        run(["cmake", "--install", web_cmake, "--prefix", prefix])
+        for path in ("share/tube/web/index.html", "share/tube/web/pre.js",
+                     "lib/cmake/Tube/TubePage.cmake", "include/tube/runner.h"):
+            check(os.path.exists(os.path.join(prefix, path)), "the prefix holds " + path)
+        build = consumer(folder, source_dir, prefix)
+        built = time.monotonic()
+        picture = os.path.join(source_dir, "data", "Duzevuv.pcx")
+        browser = Browser()
+        try:
+            for name, _, page, operands in PAGES:
+                keys = page.split('"')[1]
+                want = native_frame(bin_dir, name, [picture if o == "PICTURE" else o
+                                                    for o in operands], folder)
+                page_tests(browser, build, name, keys, want)
+        finally:
+            browser.close()
+    print("built in %.0f s, checked in %.0f s" % (built - started, time.monotonic() - built))
+    print("%d failed" % len(FAILURES))
+    return 1 if FAILURES else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
