@@ -18,6 +18,9 @@ WINDOWS_CMAKE := build/windows-cmake
 # The cross compiler, and dpkg-dev for apt-get source (tools/windows-deps.sh).
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix dpkg-dev
 WINE_PACKAGES := wine wine64
+# The makes below this one, cmake --build's and this file's own, keep quiet
+# about the folders they enter and leave.
+MAKEFLAGS += --no-print-directory
 # Debian's emscripten finds its acorn module in Debian's node folder, which a
 # node from elsewhere does not search.
 export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
@@ -47,12 +50,12 @@ build:
 # MinGW-w64 and wine cannot.
 test:
 	@tools/install-deps.sh test
-	@if tools/install-deps.sh run $(WEB_PACKAGES) zip unzip; then $(MAKE) --no-print-directory web-build web-zip-build; \
+	@if tools/install-deps.sh run $(WEB_PACKAGES) zip unzip; then $(MAKE) web-build web-zip-build; \
 	else echo "make test: cannot install $(WEB_PACKAGES) zip unzip; the browser and web zip tests will skip"; fi
-	@if tools/install-deps.sh deb lintian; then $(MAKE) --no-print-directory deb-build; \
+	@if tools/install-deps.sh deb lintian; then $(MAKE) deb-build; \
 	else echo "make test: cannot install the packaging tools; the package test will skip"; fi
 	@if tools/install-deps.sh run $(WINDOWS_PACKAGES) $(WINE_PACKAGES); then \
-	  $(MAKE) --no-print-directory windows-build; \
+	  $(MAKE) windows-build; \
 	else echo "make test: cannot install $(WINDOWS_PACKAGES) $(WINE_PACKAGES); the wine test will skip"; fi
 	cmake -S . -B $(SAN) -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_CXX_FLAGS=-Werror \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUBE_SANITIZE=ON -DTUBE_WEB_DIR=$(abspath $(WEB)) \
@@ -91,7 +94,7 @@ soak:
 	@tools/install-deps.sh build libgtest-dev
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target test_soak
-	TUBE_SOAK_PASSES=200000 ./$(BUILD)/bin/test_soak
+	TUBE_SOAK_PASSES=200000 ./$(BUILD)/tests/test_soak
 
 # Each fuzzer runs FUZZ_SECONDS, one after the other.
 FUZZ_SECONDS ?= 600
@@ -103,7 +106,7 @@ fuzz:
 # a build of its own with emcmake.
 web:
 	@tools/install-deps.sh run $(WEB_PACKAGES)
-	@$(MAKE) --no-print-directory web-build
+	@$(MAKE) web-build
 
 web-build:
 	emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=MinSizeRel -DTUBE_WEB_DIR=$(abspath $(WEB))
@@ -117,7 +120,7 @@ serve: web
 # (tools/windows-deps.sh keeps them outside the clone).
 windows:
 	@tools/install-deps.sh run $(WINDOWS_PACKAGES)
-	@$(MAKE) --no-print-directory windows-build
+	@$(MAKE) windows-build
 
 windows-build:
 	tools/windows-build.sh $(WINDOWS) $(WINDOWS_CMAKE) $(JOBS)
@@ -137,7 +140,7 @@ DEB_FLAGS := -DCMAKE_CXX_FLAGS="-D_FORTIFY_SOURCE=2 -fstack-protector-strong" \
 # in build/deb with prefix /usr (tools/make-deb.sh).
 deb:
 	@tools/install-deps.sh deb
-	@$(MAKE) --no-print-directory deb-build
+	@$(MAKE) deb-build
 
 deb-build:
 	cmake -S . -B $(DEB_CMAKE) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr $(DEB_FLAGS) $(CMAKE_FLAGS)
@@ -146,7 +149,7 @@ deb-build:
 # build/tube-VERSION-web.zip: build/web with a README.txt and the licences.
 web-zip: web
 	@tools/install-deps.sh run zip
-	@$(MAKE) --no-print-directory web-zip-build
+	@$(MAKE) web-zip-build
 
 web-zip-build:
 	cmake --build $(WEB_CMAKE) --target web-zip

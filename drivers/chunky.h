@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <string_view>
 
 #include "drivers/raster.h"
 #include "graphics/graphics.h"
@@ -333,7 +332,7 @@ void ShadedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, 
 template <Target& T>
 void DrawGlyph(int16_t x, int16_t y, const uint8_t* rows, uint8_t height) {
   raster::GlyphClip g;
-  if (!raster::ClipGlyph(T.Clip, x, y, height, g)) return;
+  if (!raster::ClipGlyph(T.Clip, x, y, rows, height, g)) return;
   uint8_t* base = T.Base;
   int32_t o = OffsetOf<T>(x, y + g.FirstRow);
   for (int32_t r = g.FirstRow; r <= g.LastRow; ++r, o += static_cast<int32_t>(T.BytesPerRow)) {
@@ -352,7 +351,7 @@ void OutChars(int16_t x, int16_t y, const uint8_t* codes, uint8_t count) {
 }
 
 template <Target& T>
-void OutText(int16_t x, int16_t y, std::string_view s) {
+void OutText(int16_t x, int16_t y, TextView s) {
   OutChars<T>(x, y, raster::TextCodes(s), raster::TextLength(s));
 }
 

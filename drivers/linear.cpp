@@ -45,7 +45,7 @@ void ShadedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, 
   chunky::ShadedTriangle<ScreenTarget>(x1, y1, x2, y2, x3, y3, c1, c2, c3);
 }
 
-void OutText(int16_t x, int16_t y, std::string_view s) { chunky::OutText<ScreenTarget>(x, y, s); }
+void OutText(int16_t x, int16_t y, TextView s) { chunky::OutText<ScreenTarget>(x, y, s); }
 void OutChars(int16_t x, int16_t y, const uint8_t* codes, uint8_t count) {
   chunky::OutChars<ScreenTarget>(x, y, codes, count);
 }

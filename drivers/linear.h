@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "graphics/graphics.h"
 
@@ -35,7 +34,7 @@ void FlatTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, in
 void ShadedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
                     uint16_t c1, uint16_t c2, uint16_t c3);
 
-void OutText(int16_t x, int16_t y, std::string_view s);  // text in Font, DrawColor
+void OutText(int16_t x, int16_t y, TextView s);  // text in Font, DrawColor
 void OutChars(int16_t x, int16_t y, const uint8_t* codes, uint8_t count);   // character codes
 void DrawGlyph(int16_t x, int16_t y, const uint8_t* rows, uint8_t height);  // one 8-wide glyph
 void PutImage(int16_t x, int16_t y, Image* image);              // a chunky image's pixels, clipped

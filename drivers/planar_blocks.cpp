@@ -139,7 +139,9 @@ void PutChunkyImage(int16_t x, int16_t y, const Image& m) {
 void PutBitmap(int16_t x, int16_t y, const uint8_t* bits, uint8_t w, uint8_t h) {
   const Rect& v = Viewport;
   int32_t width = 8 * w;
-  if (x > v.X2 || y > v.Y2 || x + width < v.X1 || y + h <= v.Y1 || w == 0 || h == 0) return;
+  if (bits == nullptr || x > v.X2 || y > v.Y2 || x + width < v.X1 || y + h <= v.Y1 || w == 0 ||
+      h == 0)
+    return;
   uint16_t target = ByteOffset(x, y);
   const uint8_t* source = bits;
   uint8_t left = 0xFF, right = 0xFF;

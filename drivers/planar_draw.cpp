@@ -227,7 +227,7 @@ void ShadedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, 
       });
 }
 
-void OutText(int16_t x, int16_t y, std::string_view s) {
+void OutText(int16_t x, int16_t y, TextView s) {
   OutChars(x, y, raster::TextCodes(s), raster::TextLength(s));
 }
 
@@ -241,7 +241,7 @@ void OutChars(int16_t x, int16_t y, const uint8_t* codes, uint8_t count) {
 // left part in the byte of x and the rest in the next one.
 void DrawGlyph(int16_t x, int16_t y, const uint8_t* rows, uint8_t height) {
   raster::GlyphClip clip;
-  if (!raster::ClipGlyph(Viewport, x, y, height, clip)) return;
+  if (!raster::ClipGlyph(Viewport, x, y, rows, height, clip)) return;
   StandardSetup(DrawColor);
   int shift = x & 7;
   for (int32_t r = clip.FirstRow; r <= clip.LastRow; ++r) {

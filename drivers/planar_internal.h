@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "adapter/hardware.h"
 #include "drivers/planar.h"
@@ -23,7 +22,7 @@ void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void FlatTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3);
 void ShadedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
                     uint16_t c1, uint16_t c2, uint16_t c3);
-void OutText(int16_t x, int16_t y, std::string_view s);
+void OutText(int16_t x, int16_t y, TextView s);
 void OutChars(int16_t x, int16_t y, const uint8_t* codes, uint8_t count);
 void DrawGlyph(int16_t x, int16_t y, const uint8_t* rows, uint8_t height);
 

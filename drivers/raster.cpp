@@ -100,9 +100,11 @@ LineSteps PlanLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   return s;
 }
 
-bool ClipGlyph(const Rect& clip, int16_t x, int16_t y, uint8_t height, GlyphClip& out) {
+bool ClipGlyph(const Rect& clip, int16_t x, int16_t y, const uint8_t* rows, uint8_t height,
+               GlyphClip& out) {
   int32_t h = height;
-  if (x + 8 < clip.X1 || x > clip.X2 || y + h - 1 < clip.Y1 || y > clip.Y2) return false;
+  if (rows == nullptr || x + 8 < clip.X1 || x > clip.X2 || y + h - 1 < clip.Y1 || y > clip.Y2)
+    return false;
   uint32_t mask = 0xFF;
   if (x < clip.X1) mask = 0xFFu >> (clip.X1 - x);                    // shift of 1 to 8
   if (x + 8 > clip.X2) mask &= (0xFFu << (x + 7 - clip.X2)) & 0xFF;  // shift of 0 to 7

@@ -452,14 +452,17 @@ struct GlyphClip {
   int16_t FirstRow, LastRow;  // no row when FirstRow > LastRow
 };
 // Returns false when the glyph is dropped: x + 8 < X1, x > X2, y + height - 1 < Y1
-// or y > Y2 (a glyph whose top row is the clip's bottom row is drawn, one row).
-bool ClipGlyph(const Rect& clip, int16_t x, int16_t y, uint8_t height, GlyphClip& out);
+// or y > Y2 (a glyph whose top row is the clip's bottom row is drawn, one row),
+// or it has no rows at all (a null pointer).
+bool ClipGlyph(const Rect& clip, int16_t x, int16_t y, const uint8_t* rows, uint8_t height,
+               GlyphClip& out);
 
 // The pen of OutChars: glyph(x, code) for each code in turn, x then advancing by
 // widths[code], or by 8 pixels when widths is null, kept to 16 bits. No line
-// breaks: control codes draw their glyphs too.
+// breaks: control codes draw their glyphs too. Null codes are no text.
 template <class Glyph>
 void WalkText(int16_t x, const uint8_t* codes, uint8_t count, const uint8_t* widths, Glyph glyph) {
+  if (codes == nullptr) return;
   for (uint8_t i = 0; i < count; ++i) {
     const uint8_t code = codes[i];
     glyph(x, code);

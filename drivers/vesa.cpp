@@ -198,7 +198,7 @@ void ShadedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, 
 
 void DrawGlyph(int16_t x, int16_t y, const uint8_t* rows, uint8_t height) {
   raster::GlyphClip g;
-  if (!raster::ClipGlyph(Viewport, x, y, height, g)) return;
+  if (!raster::ClipGlyph(Viewport, x, y, rows, height, g)) return;
   // Only the visible columns are walked, so no offset left of the page is formed.
   int32_t first = std::max<int32_t>(0, Viewport.X1 - x);
   int32_t last = std::min<int32_t>(7, Viewport.X2 - x);
@@ -218,7 +218,7 @@ void OutChars(int16_t x, int16_t y, const uint8_t* codes, uint8_t count) {
   });
 }
 
-void OutText(int16_t x, int16_t y, std::string_view s) {
+void OutText(int16_t x, int16_t y, TextView s) {
   OutChars(x, y, raster::TextCodes(s), raster::TextLength(s));
 }
 

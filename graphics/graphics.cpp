@@ -27,8 +27,18 @@ const ModeEntry ModeTable[ModeRows] = {
     {KindNoDriver, 0x17, 256, 400, 600},
 };
 
-Target ScreenTarget;
-Target ImageTarget;
+namespace {
+// A target not set up: no pixels and an empty clip, so that the routines that
+// clip draw nothing into it.
+constexpr Target Unset() {
+  Target t{};
+  t.Bounds = t.Clip = {0, 0, -1, -1};
+  return t;
+}
+}  // namespace
+
+Target ScreenTarget = Unset();
+Target ImageTarget = Unset();
 uint8_t DrawColor;
 uint8_t FillColor;
 uint8_t WriteMode;
@@ -37,8 +47,8 @@ uint8_t FillPattern[8];
 uint8_t OpaquePattern;
 uint8_t SolidFill;
 FontRecord Font;
-ScreenOpsTable ScreenOps;
-ImageOpsTable ImageOps;
+ScreenOpsTable ScreenOps = NoScreenOps;
+ImageOpsTable ImageOps = NoImageOps;
 FastOpsTable FastOps = DefaultFastOps;
 
 namespace {
@@ -110,11 +120,10 @@ void ResetStyles() {
 }
 
 void ResetGraphics() {
-  ScreenOps = {};
-  ImageOps = {};
+  ScreenOps = NoScreenOps;
+  ImageOps = NoImageOps;
   FastOps = DefaultFastOps;
-  ScreenTarget = {};
-  ImageTarget = {};
+  ScreenTarget = ImageTarget = Unset();
   DrawColor = FillColor = WriteMode = 0;
   LinePattern = 0;
   std::memset(FillPattern, 0, sizeof FillPattern);

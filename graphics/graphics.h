@@ -23,7 +23,12 @@ struct ModeEntry {
 inline constexpr int ModeRows = 18;
 // Row r of the table (1 to 18) is ModeTable[r - 1]; row 8 is 320 x 200 x 256.
 extern const ModeEntry ModeTable[ModeRows];
-inline const ModeEntry& ModeRow(int row) { return ModeTable[row - 1]; }
+// The row of no kind, all zero, that ModeRow gives for a number outside the
+// table: InitGraphics refuses it like a row without a driver.
+inline constexpr ModeEntry NoModeRow = {};
+inline const ModeEntry& ModeRow(int row) {
+  return row >= 1 && row <= ModeRows ? ModeTable[row - 1] : NoModeRow;
+}
 
 inline constexpr int RowOffsetCount = 801;  // rows 0 to 800
 
@@ -92,7 +97,7 @@ using VLineOp = void (*)(int16_t x, int16_t y1, int16_t y2);
 using ClearOp = void (*)();
 using PutPixelOp = void (*)(int16_t x, int16_t y);
 using GetPixelOp = uint8_t (*)(int16_t x, int16_t y);
-using OutTextOp = void (*)(int16_t x, int16_t y, std::string_view s);
+using OutTextOp = void (*)(int16_t x, int16_t y, TextView s);
 using OutCharsOp = void (*)(int16_t x, int16_t y, const uint8_t* codes, uint8_t count);
 using DrawGlyphOp = void (*)(int16_t x, int16_t y, const uint8_t* rows, uint8_t height);
 using PutBitmapOp = void (*)(int16_t x, int16_t y, const uint8_t* bits, uint8_t bytesPerRow,
@@ -171,6 +176,22 @@ Result Nothing(Args...) {
   return Result();
 }
 
+// Both tables before a driver or an image kind is installed: every slot the
+// do-nothing routine, so a program that draws before InitGraphics, or after it
+// refused a row, draws nothing. An installed screen driver leaves the unused
+// pair null again, and an image kind leaves the slots that are not its own as
+// they were.
+inline constexpr ScreenOpsTable NoScreenOps = {
+    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
+    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
+    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
+};
+inline constexpr ImageOpsTable NoImageOps = {
+    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
+    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
+    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
+};
+
 extern ScreenOpsTable ScreenOps;
 extern ImageOpsTable ImageOps;
 
@@ -212,8 +233,8 @@ void ClearFont();
 // Solid lines and fills: LinePattern FFFFh, OpaquePattern 0, SolidFill 1.
 void ResetStyles();
 
-// Restores the program-start state of this module (ScreenOps and ImageOps
-// empty, FastOps the plain forms, targets, colours, styles and font zero, then
-// ClearFont), for tests and for tools that run the system more than once in one
-// process.
+// Restores the program-start state of this module (NoScreenOps and NoImageOps,
+// FastOps the plain forms, both targets without pixels and with an empty clip,
+// colours, styles and font zero, then ClearFont), for tests and for tools that
+// run the system more than once in one process.
 void ResetGraphics();

@@ -1,9 +1,11 @@
-// Small shared types of the graphics library: the inclusive rectangle and the
-// length-counted string of at most 255 characters that the text routines take.
+// Small shared types of the graphics library: the inclusive rectangle, the
+// length-counted string of at most 255 characters, and the view of a text that
+// the text routines take.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 struct Rect {
@@ -27,4 +29,14 @@ struct ShortString {
   }
   void Append(const ShortString& s) { Append(s.View()); }
   std::string_view View() const { return {Chars, Length}; }
+};
+
+// The text a text routine takes: a view of any string, where a null C string is
+// no text rather than a fault, so a name a program never set draws nothing.
+struct TextView : std::string_view {
+  TextView() = default;
+  TextView(std::string_view s) : std::string_view(s) {}    // NOLINT: implicit by design
+  TextView(const std::string& s) : std::string_view(s) {}  // NOLINT
+  TextView(const char* s)                                  // NOLINT
+      : std::string_view(s != nullptr ? std::string_view(s) : std::string_view()) {}
 };

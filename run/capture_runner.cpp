@@ -158,12 +158,15 @@ int RunCaptured(int argc, char** argv, const Program& program) {
        .arg = "DIR",
        .help = "where the data files are (default: beside the program)",
        .value = &data,
-       .check =
-           [](const std::string& value) {
-             return FileProblem(value) == "is a directory"
-                        ? ""
-                        : "--data " + value + ": no such directory";
-           }},
+       .check = [](const std::string& value) -> std::string {
+         const std::string problem = FileProblem(value);
+         if (problem == "is a directory") return "";
+         // A file that opens is there, but is no folder to look in.
+         return "--data " + value + ": " +
+                (problem == "not found" ? "no such directory"
+                 : problem.empty()      ? "not a directory"
+                                        : problem);
+       }},
       {.name = "--keys",
        .arg = "SCRIPT",
        .help = "keys to press, in the key script below",

@@ -55,7 +55,8 @@ bool InitGraphics(const ModeEntry& entry) {
   return true;
 }
 
-void SetImageTarget(const Image& image) {
+bool SetImageTarget(const Image& image) {
+  if (image.Kind != ImageChunky && image.Kind != ImagePlanar) return false;  // no routines for it
   ImageTarget.PlaneCount = image.PlaneCount;
   ImageTarget.BytesPerRow = image.BytesPerRow;
   ImageTarget.Width = image.Width;
@@ -71,13 +72,14 @@ void SetImageTarget(const Image& image) {
   ImageTarget.Kind = image.Kind;
   if (image.Kind == ImageChunky) {
     image256::Install(ImageOps);
-  } else if (image.Kind == ImagePlanar) {
+  } else {
     // Every planar image owns four plane blocks whatever its PlaneCount says, so
     // all four are taken: the routines that write four planes then write the
     // image's own, never pointers left over from an earlier target.
     for (int p = 0; p < 4; ++p) ImageTarget.Planes[p] = image.Data[p];
     image16::Install(ImageOps);
   }
+  return true;
 }
 
 void WaitRetrace() {

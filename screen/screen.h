@@ -11,8 +11,9 @@
 // Returns false, before touching the display, for a kind that has no driver.
 bool InitGraphics(const ModeEntry& entry);
 // Makes image the target of ImageOps: its size, clip rectangle and row table,
-// and the image routines of its kind (chunky or planar).
-void SetImageTarget(const Image& image);
+// and the image routines of its kind (chunky or planar). Returns false, with the
+// target and the table as they were, for an image of any other kind.
+bool SetImageTarget(const Image& image);
 // Returns once the display is in its vertical retrace (at once during one); a
 // window shows the picture there.
 void WaitRetrace();

@@ -192,7 +192,7 @@ void FillEllipse(int16_t x, int16_t y, int16_t rx, int16_t ry) {
 
 void FillCircle(int16_t x, int16_t y, int16_t r) { FillEllipse(x, y, r, r); }
 
-uint16_t TextWidth(std::string_view s) {
+uint16_t TextWidth(TextView s) {
   const size_t n = std::min<size_t>(s.size(), 255);
   uint16_t width = 0;
   for (size_t i = 0; i < n; ++i) {
@@ -202,6 +202,6 @@ uint16_t TextWidth(std::string_view s) {
   return width;
 }
 
-uint16_t TextHeight(std::string_view s) { return s.empty() ? 0 : 16; }
+uint16_t TextHeight(TextView s) { return s.empty() ? 0 : 16; }
 
 }  // namespace shapes

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "graphics/graphics.h"
 
@@ -71,7 +70,7 @@ bool SeedFill(int16_t x, int16_t y);
 // the advance of the linear and planar drivers and the chunky images; the VESA
 // driver advances by Widths whatever Proportional holds) and the font's 16
 // rows; 0 and 0 for an empty text.
-uint16_t TextWidth(std::string_view s);
-uint16_t TextHeight(std::string_view s);
+uint16_t TextWidth(TextView s);
+uint16_t TextHeight(TextView s);
 
 }  // namespace shapes

@@ -410,7 +410,10 @@ TEST_F(Commands, TubeCapture) {
              2,
              false,
              "tube-capture: --data " + dir.string() + "/none: no such directory"},
-            {{"--data", "@/a.raw", "--raw", "@/b.raw"}, 2, false, "tube-capture: --data"},
+            {{"--data", "@/a.raw", "--raw", "@/b.raw"},
+             2,
+             false,
+             "tube-capture: --data " + dir.string() + "/a.raw: not a directory"},
             {{"--keys={Nope}", "--raw=@/a.raw"},
              2,
              false,
@@ -525,6 +528,7 @@ TEST_F(Commands, VgaGallery) {
   const std::string noDisplay =
       "vga-gallery: no display to open a window on: set DISPLAY (for example DISPLAY=:0), or use "
       "--capture DIR to write the cards as PNG files";
+  std::ofstream(File("a-file")) << "not a folder";
   Check("vga-gallery",
         {
             {{"--help"}, 0, true, "usage: vga-gallery [OPTION]..."},
@@ -552,10 +556,15 @@ TEST_F(Commands, VgaGallery) {
              false,
              "vga-gallery: cannot make " + dir.string() + "/no/cards: its parent folder " +
                  dir.string() + "/no does not exist"},
+            {{"--capture", "@/a-file"},
+             2,
+             false,
+             "vga-gallery: --capture " + dir.string() + "/a-file: not a directory"},
             {{"--capture=@/cards"}, 0, true, ""},
         });
   EXPECT_FALSE(fs::exists(File("no")));
   EXPECT_FALSE(fs::exists(File("unused")));
+  EXPECT_TRUE(fs::is_regular_file(File("a-file")));
   int cards = 0;
   for (const auto& entry : fs::directory_iterator(File("cards"))) cards += entry.is_regular_file();
   EXPECT_EQ(cards, 13);

@@ -1,13 +1,15 @@
 // The drivers agree: one script of pixels, lines, spans, bars and triangles in
 // colours below 16 gives the same picture on the planar and the banked 640 x 480
 // screens, and on the planar, the linear and a kind-2 image 320 x 200 target;
-// clearing and text follow one rule on a screen of every driver, and grabs one
-// rule on every 256-colour target.
+// clearing and text follow one rule on a screen of every driver, grabs one rule
+// on every 256-colour target, and null text, glyphs, bitmaps and images draw
+// nothing on any.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "adapter/adapter.h"
@@ -180,6 +182,42 @@ TEST_P(EveryDriver, ClearPaintsThePageWhateverTheViewport) {
   FillColor = 9;
   ScreenOps.Clear();
   ExpectPicture([](int, int) { return 9; }, "clear");
+}
+
+// Text, glyphs, bitmaps and images given as null pointers are nothing to draw:
+// the page keeps its colour, where ink everywhere would show.
+TEST_P(EveryDriver, NullTextGlyphsBitmapsAndImagesDrawNothing) {
+  std::memset(Font.Glyphs, 0xFF, sizeof Font.Glyphs);
+  const char* noName = nullptr;
+  const struct {
+    const char* what;
+    void (*draw)();
+  } cases[] = {
+      {"OutText of a null C string",
+       [] { ScreenOps.OutText(8, 8, static_cast<const char*>(nullptr)); }},
+      {"OutChars of null codes", [] { ScreenOps.OutChars(8, 8, nullptr, 5); }},
+      {"DrawGlyph of null rows", [] { ScreenOps.DrawGlyph(8, 8, nullptr, 16); }},
+      {"PutBitmap of null bits", [] { ScreenOps.PutBitmap(8, 8, nullptr, 2, 16); }},
+      {"PutImage of no image", [] { ScreenOps.PutImage(8, 8, nullptr); }},
+  };
+  for (const auto& c : cases) {
+    FillColor = 3;
+    ScreenOps.Clear();
+    DrawColor = 12;
+    c.draw();
+    ExpectPicture([](int, int) { return 3; }, c.what);
+  }
+  // A name a program never set, and the same call once it is set (a page past
+  // 64 KB shows the glyph twice, so only its own place is looked at).
+  ScreenOps.OutText(8, 8, noName);
+  ExpectPicture([](int, int) { return 3; }, "OutText of a null name");
+  const char* name = "A";
+  ScreenOps.OutText(8, 8, name);
+  const Picture p = Shot();
+  for (auto [x, y, want] :
+       {std::tuple{8, 8, 12}, {15, 23, 12}, {7, 8, 3}, {16, 8, 3}, {8, 24, 3}}) {
+    EXPECT_EQ(p(x, y), want) << "OutText of the name at (" << x << ", " << y << ")";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, EveryDriver, ::testing::Values(1, 4, 6, 8, 10, 12), RowName);

@@ -16,6 +16,7 @@
 
 #include "adapter/adapter.h"
 #include "adapter/hardware.h"
+#include "drivers/linear.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
 #include "graphics/utils.h"
@@ -119,19 +120,6 @@ TEST_F(GraphicsCore, RowOffsetsKeepSixteenBitsAndStopAtRow800) {
   CloseGraphics();
 }
 
-TEST_F(GraphicsCore, DriverlessRowsAreRefusedBeforeTheDisplayIsTouched) {
-  for (int row = 14; row <= 18; ++row) {
-    SCOPED_TRACE("row " + std::to_string(row));
-    EXPECT_FALSE(InitGraphics(ModeRow(row)));
-    EXPECT_EQ(ScreenOps.SetMode, nullptr);
-    EXPECT_EQ(ScreenOps.Clear, nullptr);
-    EXPECT_TRUE(adapter::InTextMode());
-  }
-  ModeEntry odd = {2, 0x13, 256, 320, 200};
-  EXPECT_FALSE(InitGraphics(odd));
-  EXPECT_TRUE(adapter::InTextMode());
-}
-
 // What a slot holds: a routine of the driver's own ('o'), the do-nothing
 // routine ('e'), or none ('-'); and the pointer itself, to compare tables.
 struct Slot {
@@ -172,6 +160,178 @@ std::vector<Slot> ScreenSlots() {
           Seen("ReadNext", t.ReadNext),
           Seen("SaveBank", t.SaveBank),
           Seen("RestoreBank", t.RestoreBank)};
+}
+
+std::vector<Slot> ImageSlots() {
+  const ImageOpsTable& t = ImageOps;
+  return {Seen("Bar", t.Bar),
+          Seen("ShadedTriangle", t.ShadedTriangle),
+          Seen("FlatTriangle", t.FlatTriangle),
+          Seen("Line", t.Line),
+          Seen("HLine", t.HLine),
+          Seen("VLine", t.VLine),
+          Seen("Clear", t.Clear),
+          Seen("PutPixel", t.PutPixel),
+          Seen("GetPixel", t.GetPixel),
+          Seen("OutText", t.OutText),
+          Seen("OutChars", t.OutChars),
+          Seen("DrawGlyph", t.DrawGlyph),
+          Seen("PutBitmap", t.PutBitmap),
+          Seen("CopyRect", t.CopyRect),
+          Seen("PutImage", t.PutImage),
+          Seen("GetImage", t.GetImage),
+          Seen("SetRunPos", t.SetRunPos),
+          Seen("WriteRun", t.WriteRun),
+          Seen("ReadNext", t.ReadNext)};
+}
+
+// What the slots of a table hold, one letter a slot in table order.
+std::string Held(const std::vector<Slot>& slots) {
+  std::string held;
+  for (const Slot& slot : slots) held += slot.Held;
+  return held;
+}
+
+// Every slot of a table but the unused pair, called once with arguments that
+// would draw inside a 320 x 200 target (and, for ImageOps, past a small one).
+// Returns what the slots with a result gave, or-ed together: 0 from empty ones.
+template <class Ops>
+unsigned CallEverySlot(const Ops& ops) {
+  uint8_t ink[32];
+  std::memset(ink, 0xFF, sizeof ink);
+  unsigned given = 0;
+  DrawColor = FillColor = 9;
+  ops.Bar(0, 0, 50, 50);
+  ops.ShadedTriangle(0, 0, 60, 5, 4, 50, 1, 2, 3);
+  ops.FlatTriangle(0, 0, 60, 5, 4, 50);
+  ops.Line(0, 0, 70, 40);
+  ops.HLine(0, 70, 5);
+  ops.VLine(7, 0, 70);
+  ops.Clear();
+  ops.PutPixel(3, 3);
+  given |= ops.GetPixel(3, 3);
+  ops.OutText(1, 1, "abc");
+  ops.OutChars(1, 20, ink, 3);
+  ops.DrawGlyph(5, 40, ink, 16);
+  ops.PutBitmap(5, 60, ink, 2, 16);
+  ops.CopyRect(0, 0, 16, 16, 40, 40, 0, 0);
+  Image* image = NewImage(4, 4, 8, ImageChunky);
+  std::memset(image->Data[0], 9, image->PlaneSize);
+  ops.PutImage(3, 3, image);
+  FreeImage(image);
+  if (Image* got = ops.GetImage(0, 0, 8, 8); got != nullptr) {
+    given |= 0x100;
+    FreeImage(got);
+  }
+  ops.SetRunPos(0, 0);
+  ops.WriteRun(10);
+  ops.SetRunPos(0, 0);
+  given |= ops.ReadNext();
+  if constexpr (requires { ops.SetMode; }) {
+    given |= ops.SetMode(0x13) ? 0x200 : 0;
+    ops.SaveBank();
+    ops.RestoreBank();
+  }
+  return given;
+}
+
+// A number outside the mode table gives the row of no kind, all zero.
+TEST_F(GraphicsCore, ModeRowOutsideTheTableIsARowOfNoKind) {
+  for (int row : {0, 19, -1, 1000, INT_MIN, INT_MAX}) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    const ModeEntry& m = ModeRow(row);
+    EXPECT_EQ(m.Kind, 0);
+    EXPECT_EQ(m.Mode, 0);
+    EXPECT_EQ(m.Colors, 0);
+    EXPECT_EQ(m.Width, 0);
+    EXPECT_EQ(m.Height, 0);
+  }
+  EXPECT_EQ(&ModeRow(1), &ModeTable[0]);
+  EXPECT_EQ(&ModeRow(18), &ModeTable[17]);
+}
+
+// Before any InitGraphics, and after one that refused its entry, every slot of
+// the screen table holds the do-nothing routine: drawing through it draws
+// nothing, the slots with a result give 0 and no image, and the display stays
+// in text mode with its memory untouched. The image table is the same before
+// any SetImageTarget.
+TEST_F(GraphicsCore, WithoutADriverEverySlotDrawsNothing) {
+  const std::string empty24(24, 'e'), empty19(19, 'e');
+  std::vector<uint8_t> memory(hw::DisplayWindow(), hw::DisplayWindow() + 65536);
+  EXPECT_EQ(Held(ScreenSlots()), empty24);
+  EXPECT_EQ(Held(ImageSlots()), empty19);
+  EXPECT_EQ(CallEverySlot(ScreenOps), 0u);
+  EXPECT_EQ(CallEverySlot(ImageOps), 0u);
+
+  const ModeEntry odd = {2, 0x13, 256, 320, 200};
+  std::vector<std::pair<std::string, ModeEntry>> refused = {{"kind 2", odd}};
+  for (int row : {14, 15, 16, 17, 18, 0, 19}) {
+    refused.push_back({"row " + std::to_string(row), ModeRow(row)});
+  }
+  for (const auto& [name, entry] : refused) {
+    SCOPED_TRACE(name);
+    ResetGraphics();
+    EXPECT_FALSE(InitGraphics(entry));
+    EXPECT_EQ(Held(ScreenSlots()), empty24);
+    EXPECT_EQ(CallEverySlot(ScreenOps), 0u);
+    EXPECT_TRUE(adapter::InTextMode());
+  }
+  EXPECT_TRUE(std::equal(memory.begin(), memory.end(), hw::DisplayWindow()))
+      << "display memory was written";
+}
+
+// The linear driver's routines called directly before InitGraphics find a
+// target without pixels: those that clip, and the whole-page and run
+// routines, draw nothing.
+TEST_F(GraphicsCore, TheLinearRoutinesDrawNothingBeforeInitGraphics) {
+  ScreenOpsTable linearOps{};
+  FastOpsTable forms{};
+  linear::Install(linearOps, forms);
+  EXPECT_EQ(TargetBase, nullptr);
+  const unsigned given = CallEverySlot([&] {
+    // GetPixel does not clip: its callers keep it inside a target, and there is none.
+    ScreenOpsTable ops = linearOps;
+    ops.GetPixel = Nothing;
+    ops.SetMode = Nothing;
+    return ops;
+  }());
+  EXPECT_EQ(given, 0x100u) << "only GetImage gives something: a blank image";
+  forms.FlatCell(0, 0, 50, 0, 0, 50, 50, 50);
+  forms.BarGrid(0, 0, 10, 10, 4, 4, 1);
+  EXPECT_EQ(TargetBase, nullptr);
+}
+
+// An image of a kind the image routines do not serve is refused as the target:
+// the target and the table stay as they were, so drawing goes on into nothing
+// before any target, or into the image that was the target.
+TEST_F(GraphicsCore, AnImageOfNoKnownKindIsRefusedAsTheTarget) {
+  for (uint8_t kind : {0, 3, 7, 255}) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    ResetGraphics();
+    Image* odd = NewImage(10, 10, 8, kind);
+    Image* chunky = NewImage(20, 20, 8, ImageChunky);
+    EXPECT_FALSE(SetImageTarget(*odd));
+    EXPECT_EQ(ImageTarget.Kind, 0);
+    EXPECT_EQ(ImageTarget.Width, 0);
+    EXPECT_EQ(Held(ImageSlots()), std::string(19, 'e'));
+    EXPECT_EQ(CallEverySlot(ImageOps), 0u);
+
+    ASSERT_TRUE(SetImageTarget(*chunky));
+    const std::vector<Slot> before = ImageSlots();
+    EXPECT_FALSE(SetImageTarget(*odd));
+    EXPECT_EQ(ImageTarget.Kind, ImageChunky);
+    EXPECT_EQ(ImageTarget.Base, chunky->Data[0]);
+    EXPECT_EQ(ImageTarget.Width, 20);
+    EXPECT_EQ(ImageTarget.Clip.X2, 19);
+    const std::vector<Slot> now = ImageSlots();
+    for (size_t i = 0; i < now.size(); ++i)
+      EXPECT_EQ(now[i].Routine, before[i].Routine) << now[i].Name;
+    DrawColor = 7;
+    ImageOps.PutPixel(19, 19);
+    EXPECT_EQ(chunky->Data[0][19 * 20 + 19], 7);
+    FreeImage(chunky);
+    FreeImage(odd);
+  }
 }
 
 // InitGraphics with a row, and the palette closed again if it opened it, so
@@ -306,29 +466,6 @@ TEST_F(GraphicsCore, AReplacedSlotGetsThePlainCallsInEveryKindOfMode) {
   }
 }
 
-std::vector<Slot> ImageSlots() {
-  const ImageOpsTable& t = ImageOps;
-  return {Seen("Bar", t.Bar),
-          Seen("ShadedTriangle", t.ShadedTriangle),
-          Seen("FlatTriangle", t.FlatTriangle),
-          Seen("Line", t.Line),
-          Seen("HLine", t.HLine),
-          Seen("VLine", t.VLine),
-          Seen("Clear", t.Clear),
-          Seen("PutPixel", t.PutPixel),
-          Seen("GetPixel", t.GetPixel),
-          Seen("OutText", t.OutText),
-          Seen("OutChars", t.OutChars),
-          Seen("DrawGlyph", t.DrawGlyph),
-          Seen("PutBitmap", t.PutBitmap),
-          Seen("CopyRect", t.CopyRect),
-          Seen("PutImage", t.PutImage),
-          Seen("GetImage", t.GetImage),
-          Seen("SetRunPos", t.SetRunPos),
-          Seen("WriteRun", t.WriteRun),
-          Seen("ReadNext", t.ReadNext)};
-}
-
 TEST_F(GraphicsCore, SetImageTargetFillsTheSlotsOfTheImageKind) {
   Image* chunky = NewImage(320, 200, 8, ImageChunky);
   SetImageTarget(*chunky);
@@ -339,11 +476,14 @@ TEST_F(GraphicsCore, SetImageTargetFillsTheSlotsOfTheImageKind) {
   EXPECT_EQ(ImageTarget.Clip.X2, 319);
   EXPECT_EQ(ImageTarget.Clip.Y2, 199);
   EXPECT_EQ(ImageTarget.RowOffsets[200], 64000);
-  for (const Slot& slot : ImageSlots()) {
-    const std::string name = slot.Name;
-    bool expected = name != "OutChars" && name != "PutBitmap" && name != "CopyRect";
-    EXPECT_EQ(slot.Held != '-', expected) << name;
-  }
+  // Slot by slot in table order: OutChars, PutBitmap and CopyRect are not the
+  // kind's, and keep the do-nothing routine they start with.
+  EXPECT_EQ(Held(ImageSlots()),
+            "oooooooooo"
+            "e"
+            "o"
+            "ee"
+            "ooooo");
   const std::vector<Slot> chunkySlots = ImageSlots();
 
   ResetGraphics();
@@ -354,10 +494,13 @@ TEST_F(GraphicsCore, SetImageTargetFillsTheSlotsOfTheImageKind) {
   for (int p = 0; p < 4; ++p) EXPECT_EQ(ImageTarget.Planes[p], planar->Data[p]) << "plane " << p;
   const std::vector<std::string> six = {"Clear",     "PutPixel", "GetPixel",
                                         "SetRunPos", "WriteRun", "ReadNext"};
-  for (const Slot& slot : ImageSlots()) {
-    bool expected = std::find(six.begin(), six.end(), slot.Name) != six.end();
-    EXPECT_EQ(slot.Held != '-', expected) << slot.Name;
-  }
+  // Clear, PutPixel, GetPixel, SetRunPos and ReadNext of its own and a WriteRun
+  // that does nothing; the other slots as they started.
+  EXPECT_EQ(Held(ImageSlots()),
+            "eeeeee"
+            "ooo"
+            "eeeeeee"
+            "oeo");
   const std::vector<Slot> planarSlots = ImageSlots();
 
   // From a kind-2 image to a kind-1 one without a reset, only the six slots

@@ -235,6 +235,19 @@ TEST_F(ImageTargets, EmptyImagesDrawNothing) {
   }
 }
 
+// A chunky image's text and glyph slots take null text and rows as nothing to
+// draw, as the screen drivers do.
+TEST_F(ImageTargets, ChunkyNullTextAndGlyphsDrawNothing) {
+  std::memset(Font.Glyphs, 0xFF, sizeof Font.Glyphs);
+  Image* image = Target(40, 30, ImageChunky, 8, 3);
+  DrawColor = 12;
+  ImageOps.OutText(2, 2, static_cast<const char*>(nullptr));
+  ImageOps.DrawGlyph(2, 2, nullptr, 16);
+  for (uint32_t i = 0; i < image->PlaneSize; ++i) ASSERT_EQ(image->Data[0][i], 3) << i;
+  ImageOps.OutText(2, 2, "A");
+  EXPECT_EQ(image->Data[0][2 * 40 + 2], 12) << "the text the null one stands against";
+}
+
 // Every drawing routine of a table, once, where the pixels of a 40 x 30 target
 // would be.
 template <class Ops>

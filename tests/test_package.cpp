@@ -1,8 +1,9 @@
 // The library as another program sees it: installed with cmake --install into a
 // temporary prefix, an example built out of the tree by a small CMake project
 // through find_package(Tube) and another through pkg-config, both run headless
-// and their frames checked; the viewer's answer to files it cannot show; and
-// the planar example of the tree, whose patterns are checked in its frame.
+// and their frames checked; the viewer's answer to files it cannot show; the
+// planar example of the tree, whose patterns are checked in its frame; and the
+// tests kept out of the build's folder of programs.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "system/program.h"
 #include "tests/shell.h"
 #include "tools/pcx_writer.h"
 
@@ -68,6 +70,14 @@ class Package : public ::testing::Test {
 
 fs::path Package::dir;
 bool Package::built = false;
+
+// The build's folder of programs holds what a user runs and the data beside
+// it; the tests are built into a folder of their own, this one among them.
+TEST(BuildTree, TheTestsLieApartFromThePrograms) {
+  const fs::path programs = fs::canonical(TUBE_BIN_DIR);
+  EXPECT_TRUE(fs::exists(programs / "tube-capture"));
+  EXPECT_NE(fs::canonical(ExecutablePath()).parent_path(), programs);
+}
 
 TEST_F(Package, InstallsThePublicFaceAndNothingOfTheEmulatorOrTheDemo) {
   const fs::path include = dir / "prefix" / "include" / "tube";

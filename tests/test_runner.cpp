@@ -410,6 +410,8 @@ TEST_F(Runner, AProgramStartsWithTheLibraryFontUnlessItAsksForNone) {
   const std::string libraryGlyphs = file.substr(1, 255 * 16);
   const std::string blank(255 * 16, '\0');
   const run::FontFile elsewhere = {"sansf16b.fnt", ""};
+  // The program lies among the build's programs, beside the font; the tests do not.
+  SetProgramDirectory(TUBE_BIN_DIR);
   struct Case {
     const char* what;
     const run::FontFile* font;

@@ -363,6 +363,10 @@ const options::Option GalleryOptions[] = {
      .help = "no window: write DIR/row-NN.png for every card and end\n"
              "(DIR is made if missing, the folders above it are not)",
      .value = &CaptureDir,
+     // A file of that name is no folder to write into, nor can one be made there.
+     .check = [](const std::string& value) -> std::string {
+       return FileProblem(value).empty() ? "--capture " + value + ": not a directory" : "";
+     },
      .instead = Capture},
 };
 
