@@ -10,6 +10,8 @@
 #include "drivers/planar.h"
 #include "graphics/graphics.h"
 
+namespace tube {
+
 namespace planar {
 
 bool SetMode(uint8_t mode);
@@ -67,3 +69,5 @@ inline void MaskedWrite(uint16_t offset, uint8_t mask) {
 uint16_t RowOffset(int32_t y);
 
 }  // namespace planar
+
+}  // namespace tube

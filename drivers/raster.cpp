@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+namespace tube {
+
 namespace raster {
 
 bool ClipImage(const Rect& clip, int16_t x, int16_t y, uint16_t width, uint16_t height,
@@ -113,3 +115,5 @@ bool ClipGlyph(const Rect& clip, int16_t x, int16_t y, uint8_t height, GlyphClip
 }
 
 }  // namespace raster
+
+}  // namespace tube

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace tube {
+
 struct Rect {
   int16_t X1, Y1, X2, Y2;  // both corners inclusive
 };
@@ -28,3 +30,5 @@ struct ShortString {
   void Append(const ShortString& s) { Append(s.View()); }
   std::string_view View() const { return {Chars, Length}; }
 };
+
+}  // namespace tube

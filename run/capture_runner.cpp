@@ -22,6 +22,8 @@
 #include "system/program.h"
 #include "system/signals.h"
 
+namespace tube {
+
 namespace run {
 namespace {
 
@@ -308,3 +310,5 @@ int RunCaptured(int argc, char** argv, const Program& program) {
 }
 
 }  // namespace run
+
+}  // namespace tube

@@ -6,6 +6,8 @@
 
 #include "shapes/canvas.h"
 
+namespace tube {
+
 namespace shapes {
 
 Surface DrawSurface = OnScreen;
@@ -205,3 +207,5 @@ uint16_t TextWidth(std::string_view s) {
 uint16_t TextHeight(std::string_view s) { return s.empty() ? 0 : 16; }
 
 }  // namespace shapes
+
+}  // namespace tube

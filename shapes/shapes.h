@@ -9,6 +9,8 @@
 
 #include "graphics/graphics.h"
 
+namespace tube {
+
 namespace shapes {
 
 // Where the routines below draw: the screen through ScreenOps, clipped to
@@ -75,3 +77,5 @@ uint16_t TextWidth(std::string_view s);
 uint16_t TextHeight(std::string_view s);
 
 }  // namespace shapes
+
+}  // namespace tube
