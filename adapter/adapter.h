@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace tube {
+
 namespace adapter {
 
 enum class Clock {
@@ -44,3 +46,5 @@ uint64_t RetraceCount();
 void SetRetraceHook(void (*hook)());
 
 }  // namespace adapter
+
+}  // namespace tube

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace tube {
+
 namespace hw {
 
 inline constexpr uint16_t AttributePort = 0x3C0;
@@ -68,3 +70,5 @@ uint8_t ReadDisplay(uint16_t offset);
 void WriteDisplay(uint16_t offset, uint8_t value);
 
 }  // namespace hw
+
+}  // namespace tube

@@ -9,6 +9,8 @@
 #include "adapter/adapter.h"
 #include "adapter/hardware.h"
 
+namespace tube {
+
 namespace vga {
 
 // What a mode shows and how display memory is read out for it.
@@ -104,3 +106,5 @@ uint8_t StatusIn();
 extern bool ColorsStale;
 
 }  // namespace vga
+
+}  // namespace tube

@@ -3,6 +3,8 @@
 // 4-bit planar pixel to a DAC entry, and the display-on bit of the index.
 #include "adapter/vga.h"
 
+namespace tube {
+
 namespace vga {
 
 uint8_t Attribute[32];
@@ -46,3 +48,5 @@ void AttributeOut(uint8_t value) {
 }
 
 }  // namespace vga
+
+}  // namespace tube

@@ -9,6 +9,8 @@
 #include "adapter/vga.h"
 #include "system/program.h"
 
+namespace tube {
+
 namespace vga {
 
 VideoMode Mode;
@@ -270,3 +272,5 @@ void PowerOn(Clock clock) {
   vga::SetMode(vga::TextMode, true);
 }
 }  // namespace adapter
+
+}  // namespace tube

@@ -5,6 +5,8 @@
 
 #include "adapter/vga.h"
 
+namespace tube {
+
 namespace vga {
 
 uint8_t Dac[768];
@@ -66,3 +68,5 @@ namespace adapter {
 const uint8_t* DacEntries() { return vga::Dac; }
 uint32_t DacChanges() { return vga::Changes; }
 }  // namespace adapter
+
+}  // namespace tube

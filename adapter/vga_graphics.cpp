@@ -3,6 +3,8 @@
 // logical function, set/reset, the bit mask and the two read modes.
 #include "adapter/vga.h"
 
+namespace tube {
+
 namespace vga {
 
 uint32_t Latches;
@@ -109,3 +111,5 @@ void WriteDisplay(uint16_t offset, uint8_t value) {
 }
 
 }  // namespace hw
+
+}  // namespace tube

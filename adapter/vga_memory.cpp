@@ -5,6 +5,8 @@
 
 #include "adapter/vga.h"
 
+namespace tube {
+
 namespace vga {
 
 uint32_t Planes[PlaneSize];
@@ -41,3 +43,5 @@ uint8_t LinearByte(uint32_t offset) {
 namespace hw {
 uint8_t* DisplayWindow() { return vga::WindowBytes; }
 }  // namespace hw
+
+}  // namespace tube

@@ -2,6 +2,8 @@
 // without a unit read FFh, as an empty bus does, and ignore writes.
 #include "adapter/vga.h"
 
+namespace tube {
+
 namespace hw {
 
 uint8_t InPort(uint16_t port) {
@@ -48,3 +50,5 @@ void OutPort(uint16_t port, uint8_t value) {
 }
 
 }  // namespace hw
+
+}  // namespace tube

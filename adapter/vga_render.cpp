@@ -3,6 +3,8 @@
 // pixel values with the 256 colours they stand for.
 #include "adapter/vga.h"
 
+namespace tube {
+
 namespace vga {
 
 bool ColorsStale = true;
@@ -85,3 +87,5 @@ void RenderIndexed(uint8_t* out, size_t stride, uint8_t* rgb) {
 }
 
 }  // namespace adapter
+
+}  // namespace tube

@@ -2,6 +2,8 @@
 // (index 2) does anything here: bit p lets memory writes reach plane p.
 #include "adapter/vga.h"
 
+namespace tube {
+
 namespace vga {
 
 uint32_t MapMaskPlanes;
@@ -32,3 +34,5 @@ void SequencerOut(uint16_t port, uint8_t value) {
 }
 
 }  // namespace vga
+
+}  // namespace tube

@@ -7,6 +7,8 @@
 #include "adapter/vga.h"
 #include "system/sleep.h"
 
+namespace tube {
+
 namespace vga {
 namespace {
 
@@ -106,3 +108,5 @@ namespace adapter {
 uint64_t RetraceCount() { return vga::Retraces; }
 void SetRetraceHook(void (*hook)()) { vga::Hook = hook; }
 }  // namespace adapter
+
+}  // namespace tube

@@ -16,6 +16,8 @@
 #include "system/signals.h"
 #include "tube/tube.h"
 
+namespace tube {
+
 uint8_t ClearEachFrame;
 uint8_t ShowBackground;
 uint8_t DrawMode;
@@ -150,3 +152,5 @@ void ResetDemo() {
   ResetGraphics();
   ClearKeyboard();
 }
+
+}  // namespace tube

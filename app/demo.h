@@ -9,6 +9,8 @@
 #include "graphics/types.h"
 #include "run/runner.h"
 
+namespace tube {
+
 extern uint8_t ClearEachFrame;
 extern uint8_t ShowBackground;
 extern uint8_t DrawMode;
@@ -62,3 +64,5 @@ void DrawReadout();
 void DrawSwatch(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t columns, uint8_t rows,
                 uint8_t first);
 void DrawHelp();
+
+}  // namespace tube

@@ -6,6 +6,8 @@
 #include "system/keyboard.h"
 #include "tube/tube.h"
 
+namespace tube {
+
 namespace {
 
 void Toggle(uint8_t& flag) { flag = !flag; }
@@ -82,3 +84,5 @@ void HandleKey() {
   if (Saturation == 0) Saturation = 1;
   if (Brightness == 0) Brightness = 1;
 }
+
+}  // namespace tube

@@ -2,4 +2,4 @@
 #include "app/demo.h"
 #include "run/window_runner.h"
 
-int main(int argc, char** argv) { return run::RunInWindow(argc, argv, DemoProgram); }
+int main(int argc, char** argv) { return tube::run::RunInWindow(argc, argv, tube::DemoProgram); }

@@ -5,6 +5,8 @@
 #include "graphics/graphics.h"
 #include "graphics/utils.h"
 
+namespace tube {
+
 // The runs of two and four spaces after the key names are part of the text.
 const std::string_view HelpLines[HelpLineCount] = {
     "M  : Toggle follow tube",
@@ -43,3 +45,5 @@ void DrawHelp() {
   DrawColor = 255;
   for (int i = 0; i < HelpLineCount; ++i) linear::OutText(10, Wrap16(40 + 15 * i), HelpLines[i]);
 }
+
+}  // namespace tube

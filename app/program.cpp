@@ -3,6 +3,8 @@
 #include "app/demo.h"
 #include "run/runner.h"
 
+namespace tube {
+
 namespace {
 
 constexpr const char* Keys =
@@ -61,3 +63,5 @@ const run::Program DemoProgram = {
     .context = nullptr,
     .font = nullptr,  // the demo reads its own font from its own folder, or runs without
 };
+
+}  // namespace tube

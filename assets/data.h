@@ -3,17 +3,21 @@
 // as the data folder of the installed package.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "assets/font.h"
-#include "graphics/types.h"
 
 #ifndef TUBE_DATA_DIR
 #define TUBE_DATA_DIR ""
 #endif
 
+namespace tube {
+
 // The full name to open for one of the library's data files ("sansf16b.fnt").
 // Internal linkage: each program's own TUBE_DATA_DIR is the one it uses.
-static inline ShortString LibraryFile(std::string_view name) {
+static inline std::string LibraryFile(std::string_view name) {
   return FindDataFile(name, TUBE_DATA_DIR);
 }
+
+}  // namespace tube

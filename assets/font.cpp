@@ -11,6 +11,8 @@
 #include "system/files.h"
 #include "system/program.h"
 
+namespace tube {
+
 ShortString DirOfPath(std::string_view path) {
   // The path is a string of at most 255 characters like any other: a longer one
   // is cut before its directory is looked for.
@@ -86,12 +88,15 @@ bool Readable(std::string_view path) {
 
 }  // namespace
 
-ShortString FindDataFile(std::string_view name, std::string_view installed) {
-  ShortString beside = DirOfPath(ProgramPath());
-  beside.Append(name);
-  if (Readable(beside.View()) || installed.empty()) return beside;
-  ShortString there(installed);
-  if (there.View().back() != '/') there.Append("/");
-  there.Append(name);
-  return Readable(there.View()) ? there : beside;
+std::string FindDataFile(std::string_view name, std::string_view installed) {
+  const std::string program = ProgramPath();
+  std::string beside = program.substr(0, program.find_last_of("\\/") + 1);  // npos + 1: none
+  beside += name;
+  if (Readable(beside) || installed.empty()) return beside;
+  std::string there(installed);
+  if (there.back() != '/') there += '/';
+  there += name;
+  return Readable(there) ? there : beside;
 }
+
+}  // namespace tube

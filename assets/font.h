@@ -8,6 +8,8 @@
 #include "graphics/graphics.h"
 #include "graphics/types.h"
 
+namespace tube {
+
 // The directory part of path, with its closing separator.
 ShortString DirOfPath(std::string_view path);
 // Reads the font file name into font and measures it; a missing or short file
@@ -26,5 +28,7 @@ void MeasureFont(FontRecord& font);
 // "sansf16b.fnt"): in its own directory when the file is there, else in
 // installed (the data folder of the installed package, see LibraryFile in
 // assets/data.h); when it is in neither, the name beside the program, which then
-// reads as an empty file.
-ShortString FindDataFile(std::string_view name, std::string_view installed);
+// reads as an empty file. The name is whole, however long the folders make it.
+std::string FindDataFile(std::string_view name, std::string_view installed);
+
+}  // namespace tube

@@ -14,6 +14,8 @@
 #include "system/files.h"
 #include "system/heap.h"
 
+namespace tube {
+
 static_assert(std::endian::native == std::endian::little, "the header is read as it lies on disk");
 
 PcxHeaderRecord PcxHeader;
@@ -203,3 +205,5 @@ std::string PcxProblem(std::string_view name) {
   if (marker != PaletteMarker) return "no 256-colour palette at its end";
   return {};
 }
+
+}  // namespace tube

@@ -8,6 +8,8 @@
 
 #include "graphics/image.h"
 
+namespace tube {
+
 struct PcxHeaderRecord {
   uint8_t Manufacturer;
   uint8_t Version;
@@ -40,3 +42,5 @@ Image* LoadPcx(std::string_view name, uint8_t flags);
 // makes no pixels of (its own arithmetic, for a PcxChunky image), lines shorter
 // than its width, cut short, or without the 256-colour palette at its end.
 std::string PcxProblem(std::string_view name);
+
+}  // namespace tube

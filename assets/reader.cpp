@@ -7,6 +7,8 @@
 #include "graphics/utils.h"
 #include "system/heap.h"
 
+namespace tube {
+
 void OpenReader(std::string_view name, ByteReader& reader) {
   reader.File = FileOpen(name);
   reader.Remaining = FileSize(reader.File);
@@ -65,3 +67,5 @@ void CloseReader(ByteReader& reader) {
   reader.BufSize = reader.BufLen = reader.BufPos = 0;
   FileClose(reader.File);
 }
+
+}  // namespace tube

@@ -7,6 +7,8 @@
 
 #include "system/files.h"
 
+namespace tube {
+
 struct ByteReader {
   PlatformFile File;
   int32_t Remaining;
@@ -36,3 +38,5 @@ void ReadBlock(void* destination, uint16_t count, ByteReader& reader);
 void SeekReader(int32_t offset, ByteReader& reader);
 int32_t ReaderPos(const ByteReader& reader);
 void CloseReader(ByteReader& reader);
+
+}  // namespace tube

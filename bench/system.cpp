@@ -21,6 +21,8 @@
 #include "system/program.h"
 #include "tube/tube.h"
 
+using namespace tube;
+
 namespace bench {
 
 std::vector<FlatTri> FlatTris;

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace tube {
+
 namespace chunky {
 
 void AddRow(uint8_t* d, const uint8_t* s, uint32_t n, uint8_t mask) {
@@ -27,3 +29,5 @@ void AddRow(uint8_t* d, const uint8_t* s, uint32_t n, uint8_t mask) {
 }
 
 }  // namespace chunky
+
+}  // namespace tube

@@ -13,6 +13,8 @@
 #include "graphics/graphics.h"
 #include "graphics/image.h"
 
+namespace tube {
+
 // Pixel (x, y) is the byte at Base + y * BytesPerRow + x. Drawing clips to the
 // target's Clip; the accesses that do not clip (GetPixel, the runs) still stay
 // inside its Size bytes, since Base may point at a block just one page long.
@@ -441,3 +443,5 @@ uint8_t ReadNext() {
 }
 
 }  // namespace chunky
+
+}  // namespace tube

@@ -7,6 +7,8 @@
 
 #include "drivers/raster.h"
 
+namespace tube {
+
 namespace image16 {
 
 namespace {
@@ -83,3 +85,5 @@ void Install(ImageOpsTable& ops) {
 }
 
 }  // namespace image16
+
+}  // namespace tube

@@ -3,8 +3,12 @@
 
 #include "graphics/graphics.h"
 
+namespace tube {
+
 namespace image16 {
 
 void Install(ImageOpsTable& ops);
 
 }  // namespace image16
+
+}  // namespace tube

@@ -4,6 +4,8 @@
 
 #include "drivers/chunky.h"
 
+namespace tube {
+
 namespace image256 {
 
 // OutChars, PutBitmap and CopyRect are not the kind's: they stay as they were.
@@ -27,3 +29,5 @@ void Install(ImageOpsTable& ops) {
 }
 
 }  // namespace image256
+
+}  // namespace tube

@@ -3,8 +3,12 @@
 
 #include "graphics/graphics.h"
 
+namespace tube {
+
 namespace image256 {
 
 void Install(ImageOpsTable& ops);
 
 }  // namespace image256
+
+}  // namespace tube

@@ -7,6 +7,8 @@
 #include "drivers/chunky.h"
 #include "drivers/raster.h"
 
+namespace tube {
+
 namespace linear {
 
 // Only 13h is served: the linear-frame-buffer VBE modes are not, and no row of
@@ -117,3 +119,5 @@ void Install(ScreenOpsTable& ops, FastOpsTable& fast) {
 }
 
 }  // namespace linear
+
+}  // namespace tube

@@ -7,6 +7,8 @@
 
 #include "graphics/graphics.h"
 
+namespace tube {
+
 namespace linear {
 
 // Fills ops with this driver's routines and fast with its forms of the
@@ -44,3 +46,5 @@ Image* GetImage(int16_t x, int16_t y, uint16_t w, uint16_t h);  // a new image o
 void AddImage(int16_t x, int16_t y, uint8_t mask, const Image* image);
 
 }  // namespace linear
+
+}  // namespace tube

@@ -2,6 +2,8 @@
 // helpers every entry starts with, the mode set and the entries that do nothing.
 #include "drivers/planar_internal.h"
 
+namespace tube {
+
 namespace planar {
 
 const uint8_t PixelBit[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
@@ -81,3 +83,5 @@ void Install(ScreenOpsTable& ops) {
 }
 
 }  // namespace planar
+
+}  // namespace tube

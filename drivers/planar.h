@@ -7,6 +7,8 @@
 
 #include "graphics/graphics.h"
 
+namespace tube {
+
 namespace planar {
 
 void Install(ScreenOpsTable& ops);
@@ -17,3 +19,5 @@ void RotateRowsRight(uint8_t* block, uint16_t bytesPerRow, uint16_t rows, uint8_
 void RotateRowsLeft(uint8_t* block, uint16_t bytesPerRow, uint16_t rows, uint8_t n);
 
 }  // namespace planar
+
+}  // namespace tube

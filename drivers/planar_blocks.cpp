@@ -4,6 +4,8 @@
 #include "drivers/planar_internal.h"
 #include "drivers/raster.h"
 
+namespace tube {
+
 namespace planar {
 
 namespace {
@@ -261,3 +263,5 @@ void RotateRowsLeft(uint8_t* block, uint16_t bytesPerRow, uint16_t rows, uint8_t
 }
 
 }  // namespace planar
+
+}  // namespace tube

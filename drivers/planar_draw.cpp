@@ -6,6 +6,8 @@
 #include "drivers/planar_internal.h"
 #include "drivers/raster.h"
 
+namespace tube {
+
 namespace planar {
 
 namespace {
@@ -253,3 +255,5 @@ void DrawGlyph(int16_t x, int16_t y, const uint8_t* rows, uint8_t height) {
 }
 
 }  // namespace planar
+
+}  // namespace tube

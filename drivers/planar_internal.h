@@ -9,6 +9,8 @@
 #include "drivers/planar.h"
 #include "graphics/graphics.h"
 
+namespace tube {
+
 namespace planar {
 
 bool SetMode(uint8_t mode);
@@ -66,3 +68,5 @@ inline void MaskedWrite(uint16_t offset, uint8_t mask) {
 uint16_t RowOffset(int32_t y);
 
 }  // namespace planar
+
+}  // namespace tube

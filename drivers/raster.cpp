@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+namespace tube {
+
 namespace raster {
 
 bool ClipImage(const Rect& clip, int16_t x, int16_t y, uint16_t width, uint16_t height,
@@ -115,3 +117,5 @@ bool ClipGlyph(const Rect& clip, int16_t x, int16_t y, const uint8_t* rows, uint
 }
 
 }  // namespace raster
+
+}  // namespace tube

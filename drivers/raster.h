@@ -12,6 +12,8 @@
 
 #include "graphics/types.h"
 
+namespace tube {
+
 namespace raster {
 
 // ---- Rectangles and images ----------------------------------------------------
@@ -479,3 +481,5 @@ inline uint8_t TextLength(std::string_view s) {
 }
 
 }  // namespace raster
+
+}  // namespace tube

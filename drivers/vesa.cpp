@@ -10,6 +10,8 @@
 #include "drivers/chunky.h"
 #include "drivers/raster.h"
 
+namespace tube {
+
 namespace vesa {
 
 uint32_t WindowFunction;
@@ -324,3 +326,5 @@ void Install(ScreenOpsTable& ops) {
 }
 
 }  // namespace vesa
+
+}  // namespace tube

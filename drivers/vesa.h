@@ -6,6 +6,8 @@
 
 #include "graphics/graphics.h"
 
+namespace tube {
+
 namespace vesa {
 
 void Install(ScreenOpsTable& ops);
@@ -27,3 +29,5 @@ void ResetVesa();
 bool SetMode(uint8_t mode);
 
 }  // namespace vesa
+
+}  // namespace tube

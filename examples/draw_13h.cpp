@@ -6,6 +6,8 @@
 #include <tube/runner.h>
 #include <tube/screen.h>
 
+using namespace tube;
+
 namespace {
 
 int Draw(int, char**, void*) {

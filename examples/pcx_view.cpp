@@ -13,6 +13,8 @@
 #include <span>
 #include <string>
 
+using namespace tube;
+
 namespace {
 
 // The runner refuses any other command line before it starts the program.

@@ -5,6 +5,8 @@
 #include <tube/runner.h>
 #include <tube/screen.h>
 
+using namespace tube;
+
 namespace {
 
 // Eight rows of eight pixels each; a set bit takes FillColor.

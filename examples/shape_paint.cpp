@@ -9,6 +9,8 @@
 #include <tube/screen.h>
 #include <tube/shapes.h>
 
+using namespace tube;
+
 namespace {
 
 constexpr uint8_t White = 15;
@@ -36,7 +38,7 @@ void Cross(int16_t x, int16_t y, bool show) {
 }
 
 void Scene() {
-  LoadFont(LibraryFile("sansf16b.fnt").View(), Font);
+  LoadFont(LibraryFile("sansf16b.fnt"), Font);
   DrawColor = White;
   const char* title = "Arrows, Space, B, Esc";
   ScreenOps.OutText(static_cast<int16_t>((320 - shapes::TextWidth(title)) / 2), 2, title);

@@ -13,6 +13,8 @@
 #include "assets/font.h"
 #include "graphics/graphics.h"
 
+using namespace tube;
+
 namespace {
 
 std::string Path;

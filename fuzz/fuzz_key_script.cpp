@@ -12,6 +12,8 @@
 #include "run/key_script.h"
 #include "system/keyboard.h"
 
+using namespace tube;
+
 namespace {
 
 void Check(bool holds, const char* what) {

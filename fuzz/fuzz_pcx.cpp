@@ -16,6 +16,8 @@
 #include "system/frontend.h"
 #include "system/heap.h"
 
+using namespace tube;
+
 namespace {
 
 std::string Path;

@@ -8,6 +8,8 @@
 
 #include "graphics/utils.h"
 
+namespace tube {
+
 const ModeEntry ModeTable[ModeRows] = {
     {KindPlanar, 0x0D, 16, 320, 200},    // 1
     {KindPlanar, 0x0E, 16, 640, 200},    // 2
@@ -131,3 +133,5 @@ void ResetGraphics() {
   Font = {};
   ClearFont();
 }
+
+}  // namespace tube

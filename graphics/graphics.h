@@ -10,6 +10,8 @@
 #include "graphics/image.h"
 #include "graphics/types.h"
 
+namespace tube {
+
 enum DriverKind : uint8_t { KindPlanar = 1, KindLinear = 3, KindVesa = 5, KindNoDriver = 6 };
 
 struct ModeEntry {
@@ -238,3 +240,5 @@ void ResetStyles();
 // colours, styles and font zero, then ClearFont), for tests and for tools that
 // run the system more than once in one process.
 void ResetGraphics();
+
+}  // namespace tube

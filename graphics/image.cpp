@@ -6,6 +6,8 @@
 #include "graphics/graphics.h"
 #include "system/heap.h"
 
+namespace tube {
+
 namespace {
 uint8_t* TakeBlock(uint32_t size) {
   auto* block = static_cast<uint8_t*>(HeapTake(size));
@@ -60,3 +62,5 @@ void FreeImage(Image* image) {
 }
 
 void SetRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Rect& r) { r = {x1, y1, x2, y2}; }
+
+}  // namespace tube

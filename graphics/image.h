@@ -6,6 +6,8 @@
 
 #include "graphics/types.h"
 
+namespace tube {
+
 enum ImageKind : uint8_t { ImagePlanar = 1, ImageChunky = 2 };
 
 struct Image {
@@ -38,3 +40,5 @@ Image* NewImage(uint16_t width, uint16_t height, uint8_t bits, uint8_t kind);
 void FreeImage(Image* image);
 
 void SetRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Rect& r);
+
+}  // namespace tube

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace tube {
+
 struct Rect {
   int16_t X1, Y1, X2, Y2;  // both corners inclusive
 };
@@ -40,3 +42,5 @@ struct TextView : std::string_view {
   TextView(const char* s)                                  // NOLINT
       : std::string_view(s != nullptr ? std::string_view(s) : std::string_view()) {}
 };
+
+}  // namespace tube

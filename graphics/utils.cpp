@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace tube {
+
 namespace {
 uint8_t Scratch[4];
 }
@@ -51,3 +53,5 @@ ShortString IntToStr(int32_t n) {
   }
   return s;
 }
+
+}  // namespace tube

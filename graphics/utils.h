@@ -6,6 +6,8 @@
 
 #include "graphics/types.h"
 
+namespace tube {
+
 // Exchanges size (1 to 4) bytes between a and b through a scratch variable.
 void SwapVars(void* a, void* b, uint8_t size);
 // The smaller of a and b.
@@ -20,3 +22,5 @@ ShortString IntToStr(int32_t n);
 // The low 16 bits of value as a signed 16-bit number: coordinates and tube ends
 // are formed in 16 bits and wrap around, and the drivers clip whatever arrives.
 inline int16_t Wrap16(int32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
+
+}  // namespace tube

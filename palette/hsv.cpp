@@ -5,6 +5,8 @@
 
 #include "palette/palette.h"
 
+namespace tube {
+
 uint8_t LightOn;
 
 namespace {
@@ -62,3 +64,5 @@ void SetHsvEntry(uint8_t index, double h, double s, double v) {
   SetDacEntry(index, static_cast<uint8_t>(red * 64), static_cast<uint8_t>(green * 64),
               static_cast<uint8_t>(blue * 64));
 }
+
+}  // namespace tube

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace tube {
+
 // The demo's light at the far end of the tube, read here by BuildPalette.
 extern uint8_t LightOn;
 
@@ -14,3 +16,5 @@ void BuildPalette(uint8_t first, uint8_t top, uint8_t hue, uint8_t saturation, u
 // Sets one entry to the colour of hue h, saturation s and value v, whole numbers
 // from 0 to 255 on a scale of 256.
 void SetHsvEntry(uint8_t index, double h, double s, double v);
+
+}  // namespace tube

@@ -6,6 +6,8 @@
 #include "adapter/hardware.h"
 #include "system/heap.h"
 
+namespace tube {
+
 int16_t PaletteSize;
 int16_t FreeColors;
 PaletteEntry* Palette;
@@ -188,3 +190,5 @@ void SwapBytes(void* a, void* b, uint16_t count) {
     y[i] = t;
   }
 }
+
+}  // namespace tube

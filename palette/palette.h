@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace tube {
+
 struct PaletteEntry {
   uint8_t Red;
   uint8_t Green;
@@ -48,3 +50,5 @@ void ResetPaletteUse();
 void ReadDacPalette(PaletteEntry* destination);
 // Exchanges count bytes between a and b.
 void SwapBytes(void* a, void* b, uint16_t count);
+
+}  // namespace tube

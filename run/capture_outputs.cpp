@@ -13,6 +13,8 @@
 #include "system/out_file.h"
 #include "system/png_writer.h"
 
+namespace tube {
+
 namespace run::capture {
 namespace {
 
@@ -146,3 +148,5 @@ bool CheckPaths(std::span<const options::Option> outputs, std::string& error) {
 }
 
 }  // namespace run::capture
+
+}  // namespace tube

@@ -10,6 +10,8 @@
 
 #include "run/options.h"
 
+namespace tube {
+
 namespace run::capture {
 
 // For --help: what a stopped capture leaves.
@@ -48,3 +50,5 @@ void DropOutputs();
 bool CheckPaths(std::span<const options::Option> outputs, std::string& error);
 
 }  // namespace run::capture
+
+}  // namespace tube

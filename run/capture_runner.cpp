@@ -22,6 +22,8 @@
 #include "system/program.h"
 #include "system/signals.h"
 
+namespace tube {
+
 namespace run {
 namespace {
 
@@ -311,3 +313,5 @@ int RunCaptured(int argc, char** argv, const Program& program) {
 }
 
 }  // namespace run
+
+}  // namespace tube

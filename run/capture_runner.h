@@ -5,6 +5,8 @@
 
 #include "run/runner.h"
 
+namespace tube {
+
 namespace run {
 
 // Frames: a program that marks its frames (Program::marksFrames) ends one at
@@ -28,3 +30,5 @@ namespace run {
 int RunCaptured(int argc, char** argv, const Program& program);
 
 }  // namespace run
+
+}  // namespace tube

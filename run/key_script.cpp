@@ -3,6 +3,8 @@
 
 #include "system/keyboard.h"
 
+namespace tube {
+
 namespace keyscript {
 namespace {
 
@@ -155,3 +157,5 @@ bool Type(Player& player) {
 }
 
 }  // namespace keyscript
+
+}  // namespace tube

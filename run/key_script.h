@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tube {
+
 namespace keyscript {
 
 struct Step {
@@ -45,3 +47,5 @@ void Feed(Player& player, uint32_t completed);
 bool Type(Player& player);
 
 }  // namespace keyscript
+
+}  // namespace tube

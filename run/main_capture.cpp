@@ -2,4 +2,6 @@
 // front end with the capture options, as tube-capture runs the demo.
 #include "run/capture_runner.h"
 
-int main(int argc, char** argv) { return run::RunCaptured(argc, argv, run::TubeProgram); }
+int main(int argc, char** argv) {
+  return tube::run::RunCaptured(argc, argv, tube::run::TubeProgram);
+}

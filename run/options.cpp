@@ -8,6 +8,8 @@
 #define TUBE_VERSION "unknown"
 #endif
 
+namespace tube {
+
 namespace options {
 namespace {
 
@@ -149,3 +151,5 @@ bool ParseCount(std::string_view text, uint32_t max, uint32_t& value) {
 }
 
 }  // namespace options
+
+}  // namespace tube

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tube {
+
 namespace options {
 
 struct Option {
@@ -69,3 +71,5 @@ std::optional<int> Finish(const Command& command, Parsed parsed, const std::stri
 bool ParseCount(std::string_view text, uint32_t max, uint32_t& value);
 
 }  // namespace options
+
+}  // namespace tube

@@ -11,13 +11,15 @@
 #include "system/program.h"
 #include "system/signals.h"
 
+namespace tube {
+
 namespace run {
 namespace {
 
 bool NoStopSignal() { return StopSignal() == 0; }
 bool (*FrameHook)() = NoStopSignal;
 
-ShortString FontName(const FontFile& font) { return FindDataFile(font.name, font.folder); }
+std::string FontName(const FontFile& font) { return FindDataFile(font.name, font.folder); }
 
 }  // namespace
 
@@ -46,7 +48,7 @@ void WarnAboutData(const Program& program, const char* name) {
     }
   }
   if (program.font == nullptr) return;
-  const std::string font(FontName(*program.font).View());
+  const std::string font = FontName(*program.font);
   if (const std::string problem = FileProblem(font); !problem.empty()) {
     std::fprintf(stderr, "%s: no font: %s %s, running without it\n", name, font.c_str(),
                  problem.c_str());
@@ -84,8 +86,8 @@ const options::Option* InsteadGiven(const Program& program) {
 
 int CallMain(const Program& program, const char* name, std::span<const std::string> operands) {
   if (program.font != nullptr) {
-    const ShortString font = FontName(*program.font);
-    if (FileProblem(font.View()).empty()) LoadFont(font.View(), Font);
+    const std::string font = FontName(*program.font);
+    if (FileProblem(font).empty()) LoadFont(font, Font);
   }
   std::vector<std::string> words(operands.begin(), operands.end());
   std::vector<char*> argv;
@@ -96,3 +98,5 @@ int CallMain(const Program& program, const char* name, std::span<const std::stri
 }
 
 }  // namespace run
+
+}  // namespace tube

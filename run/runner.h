@@ -12,6 +12,8 @@
 #include "assets/data.h"
 #include "run/options.h"
 
+namespace tube {
+
 namespace run {
 
 // A data file the program reads from its own directory; a missing or unreadable
@@ -106,3 +108,5 @@ const options::Option* InsteadGiven(const Program& program);
 int CallMain(const Program& program, const char* name, std::span<const std::string> operands);
 
 }  // namespace run
+
+}  // namespace tube

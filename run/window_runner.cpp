@@ -18,6 +18,8 @@
 #include "system/program.h"
 #include "system/signals.h"
 
+namespace tube {
+
 namespace run {
 namespace {
 
@@ -142,3 +144,5 @@ int RunInWindow(int argc, char** argv, const Program& program) {
 }
 
 }  // namespace run
+
+}  // namespace tube

@@ -6,6 +6,8 @@
 
 #include "run/runner.h"
 
+namespace tube {
+
 namespace run {
 
 // Returns the exit code: the program's, 2 for a bad command line, 1 when no
@@ -13,3 +15,5 @@ namespace run {
 int RunInWindow(int argc, char** argv, const Program& program);
 
 }  // namespace run
+
+}  // namespace tube

@@ -14,6 +14,8 @@
 #include "system/frontend.h"
 #include "system/program.h"
 
+namespace tube {
+
 namespace run {
 
 int RunInWindow(int argc, char** argv, const Program& program) {
@@ -40,3 +42,5 @@ int RunInWindow(int argc, char** argv, const Program& program) {
 }
 
 }  // namespace run
+
+}  // namespace tube

@@ -10,6 +10,8 @@
 #include "drivers/vesa.h"
 #include "palette/palette.h"
 
+namespace tube {
+
 namespace {
 
 // Row i at i * bytesPerRow for rows 0 to height; rows past the table's end are
@@ -93,3 +95,5 @@ void CloseGraphics() {
   r.ax = 0x0003;
   hw::VideoBios(r);
 }
+
+}  // namespace tube

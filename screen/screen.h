@@ -7,6 +7,8 @@
 #include "graphics/graphics.h"
 #include "graphics/image.h"
 
+namespace tube {
+
 // Installs the driver of the entry's kind and switches the display to its mode.
 // Returns false, before touching the display, for a kind that has no driver.
 bool InitGraphics(const ModeEntry& entry);
@@ -19,3 +21,5 @@ bool SetImageTarget(const Image& image);
 void WaitRetrace();
 // Closes the palette unit and returns the display to text mode 3.
 void CloseGraphics();
+
+}  // namespace tube

@@ -7,6 +7,8 @@
 
 #include "graphics/graphics.h"
 
+namespace tube {
+
 namespace shapes {
 
 struct Canvas {
@@ -36,3 +38,5 @@ struct Canvas {
 Canvas CurrentCanvas();
 
 }  // namespace shapes
+
+}  // namespace tube

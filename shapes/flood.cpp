@@ -9,6 +9,8 @@
 #include "shapes/shapes.h"
 #include "system/heap.h"
 
+namespace tube {
+
 namespace shapes {
 
 namespace {
@@ -152,3 +154,5 @@ bool SeedFill(int16_t x, int16_t y) {
 }
 
 }  // namespace shapes
+
+}  // namespace tube

@@ -6,6 +6,8 @@
 
 #include "shapes/canvas.h"
 
+namespace tube {
+
 namespace shapes {
 
 Surface DrawSurface = OnScreen;
@@ -205,3 +207,5 @@ uint16_t TextWidth(TextView s) {
 uint16_t TextHeight(TextView s) { return s.empty() ? 0 : 16; }
 
 }  // namespace shapes
+
+}  // namespace tube

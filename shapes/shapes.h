@@ -8,6 +8,8 @@
 
 #include "graphics/graphics.h"
 
+namespace tube {
+
 namespace shapes {
 
 // Where the routines below draw: the screen through ScreenOps, clipped to
@@ -74,3 +76,5 @@ uint16_t TextWidth(TextView s);
 uint16_t TextHeight(TextView s);
 
 }  // namespace shapes
+
+}  // namespace tube

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+namespace tube {
+
 PlatformFile FileOpen(std::string_view name) {
   PlatformFile file;
   std::string path(name);
@@ -88,3 +90,5 @@ bool MakeFolder(std::string_view dir, std::string& why) {
   why = errno == EEXIST ? "it exists and is not a folder" : std::strerror(errno);
   return false;
 }
+
+}  // namespace tube

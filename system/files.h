@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace tube {
+
 struct PlatformFile {
   int fd = -1;
   int32_t size = 0;
@@ -25,3 +27,5 @@ std::string FileProblem(std::string_view name);
 // Makes the folder dir, not the folders above it; false, with why, when it
 // cannot or something other than a folder is there.
 bool MakeFolder(std::string_view dir, std::string& why);
+
+}  // namespace tube

@@ -13,6 +13,8 @@
 #include "system/files.h"
 #include "system/text_windows.h"
 
+namespace tube {
+
 namespace {
 
 // A name that is not UTF-8 opens nothing rather than some other file.
@@ -99,3 +101,5 @@ bool MakeFolder(std::string_view dir, std::string& why) {
                                          : std::strerror(path.empty() ? ENOENT : errno);
   return false;
 }
+
+}  // namespace tube

@@ -2,6 +2,8 @@
 // closed, every hook does nothing and no event can come.
 #include "system/frontend.h"
 
+namespace tube {
+
 namespace frontend {
 namespace {
 void Nothing() {}
@@ -26,3 +28,5 @@ void Shutdown() {
 }
 
 }  // namespace frontend
+
+}  // namespace tube

@@ -3,6 +3,8 @@
 // call the active one through these hooks; a front end installs its own.
 #pragma once
 
+namespace tube {
+
 namespace frontend {
 
 struct Hooks {
@@ -22,3 +24,5 @@ void Present();
 void Shutdown();
 
 }  // namespace frontend
+
+}  // namespace tube

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+namespace tube {
+
 namespace {
 
 GifFileType* FileOf(GifWriter& gif) { return static_cast<GifFileType*>(gif.File); }
@@ -124,3 +126,5 @@ void GifAbandon(GifWriter& gif) {
   gif.File = nullptr;
   OutAbandon(gif.Out);
 }
+
+}  // namespace tube

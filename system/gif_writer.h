@@ -7,6 +7,8 @@
 
 #include "system/out_file.h"
 
+namespace tube {
+
 struct GifWriter {
   void* File = nullptr;  // GifFileType*, kept out of this header
   uint16_t Width = 0;
@@ -44,3 +46,5 @@ inline uint16_t GifDelay(uint32_t first, uint32_t start, uint32_t end, uint32_t 
   const uint64_t delay = at(end) - at(start);
   return static_cast<uint16_t>(delay < 65535 ? delay : 65535);
 }
+
+}  // namespace tube

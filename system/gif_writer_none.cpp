@@ -2,6 +2,8 @@
 // line, so --gif fails as a file that cannot be written does.
 #include "system/gif_writer.h"
 
+namespace tube {
+
 bool GifOpen(GifWriter& gif, const std::string& path, uint16_t, uint16_t, std::string& error) {
   gif = {};
   error = "cannot write " + path + ": this build has no GIF output";
@@ -19,3 +21,5 @@ bool GifClose(GifWriter& gif, std::string&) {
 }
 
 void GifAbandon(GifWriter& gif) { gif = {}; }
+
+}  // namespace tube

@@ -8,6 +8,8 @@
 
 #include "system/frontend.h"
 
+namespace tube {
+
 namespace {
 uint32_t HeapLimit = DefaultHeapLimit;
 uint32_t InUse = 0;
@@ -66,3 +68,5 @@ void HeapOverflow() {
   std::fflush(stderr);
   std::_Exit(HeapOverflowExitCode);
 }
+
+}  // namespace tube

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace tube {
+
 // A block of size bytes, or nullptr for size 0. Never fails: on exhaustion the
 // program ends with HeapOverflow().
 void* HeapTake(uint32_t size);
@@ -23,3 +25,5 @@ void SetHeapLimit(uint32_t bytes);
 inline constexpr int HeapOverflowExitCode = 203;
 // Shuts the front end down, prints "Runtime error 203: heap overflow" and exits 203.
 [[noreturn]] void HeapOverflow();
+
+}  // namespace tube

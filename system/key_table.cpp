@@ -4,6 +4,8 @@
 
 #include "system/keyboard.h"
 
+namespace tube {
+
 namespace keytable {
 namespace {
 
@@ -77,3 +79,5 @@ void Push(const Key& key) {
 }
 
 }  // namespace keytable
+
+}  // namespace tube

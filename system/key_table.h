@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+namespace tube {
+
 namespace keytable {
 
 struct Key {
@@ -27,3 +29,5 @@ const Key* ByCode(std::string_view code);
 void Push(const Key& key);
 
 }  // namespace keytable
+
+}  // namespace tube

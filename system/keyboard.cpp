@@ -6,6 +6,8 @@
 
 #include "system/frontend.h"
 
+namespace tube {
+
 namespace {
 
 constexpr size_t Capacity = 15;
@@ -75,3 +77,5 @@ void RequestClose() {
   Count = 0;
   PushKey(KeyEscape);
 }
+
+}  // namespace tube

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace tube {
+
 bool KeyPressed();  // a code is waiting; never blocks
 uint8_t ReadKey();  // waits for a code; headless with nothing to come it gives 0
 
@@ -26,3 +28,5 @@ inline constexpr uint8_t ScanUp = 72;
 inline constexpr uint8_t ScanLeft = 75;
 inline constexpr uint8_t ScanRight = 77;
 inline constexpr uint8_t ScanDown = 80;
+
+}  // namespace tube

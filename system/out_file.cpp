@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 
+namespace tube {
+
 namespace {
 
 bool Fail(OutFile& file, const std::string& reason, std::string& error) {
@@ -111,3 +113,5 @@ void OutAbandon(OutFile& file) {
   if (!file.temp.empty()) ::unlink(file.temp.c_str());
   file.temp.clear();
 }
+
+}  // namespace tube

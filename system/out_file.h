@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+namespace tube {
+
 struct OutFile {
   std::string path;    // the name asked for, as the messages give it
   std::string target;  // where the file goes: path, or the file a link there points to
@@ -29,3 +31,5 @@ bool OutCommit(OutFile& file, std::string& error);
 // Closes and removes the new file; the name keeps what it held. Safe on a file
 // never opened or already committed.
 void OutAbandon(OutFile& file);
+
+}  // namespace tube

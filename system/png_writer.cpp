@@ -13,6 +13,8 @@
 
 #include "system/out_file.h"
 
+namespace tube {
+
 namespace {
 
 struct Encoding {
@@ -93,3 +95,5 @@ bool WritePng(const std::string& path, const uint32_t* pixels, uint32_t width, u
   OutAbandon(file);
   return false;
 }
+
+}  // namespace tube

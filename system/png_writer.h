@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace tube {
+
 struct OutFile;
 
 // The whole file at path, which takes the new picture only once it is complete:
@@ -14,3 +16,5 @@ bool WritePng(const std::string& path, const uint32_t* pixels, uint32_t width, u
 // Into a file made with OutOpen, which the caller then commits or abandons.
 bool WritePng(OutFile& file, const uint32_t* pixels, uint32_t width, uint32_t height,
               std::string& error);
+
+}  // namespace tube

@@ -3,6 +3,8 @@
 #include "system/out_file.h"
 #include "system/png_writer.h"
 
+namespace tube {
+
 bool WritePng(const std::string& path, const uint32_t*, uint32_t, uint32_t, std::string& error) {
   error = "cannot write " + path + ": this build has no PNG output";
   return false;
@@ -12,3 +14,5 @@ bool WritePng(OutFile& file, const uint32_t* pixels, uint32_t width, uint32_t he
               std::string& error) {
   return WritePng(file.path, pixels, width, height, error);
 }
+
+}  // namespace tube

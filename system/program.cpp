@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace tube {
+
 namespace {
 std::string Argument;
 std::string Override;
@@ -22,3 +24,5 @@ std::string ProgramPath() {
   std::string path = ExecutablePath();
   return path.empty() ? Argument : path;
 }
+
+}  // namespace tube

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace tube {
+
 // Remembers argv[0]; ProgramPath() prefers the system's view of the executable.
 void SetProgramArgument(const char* argv0);
 // Makes ProgramPath() report a file in dir (the capture tool's --data).
@@ -18,3 +20,5 @@ std::string ExecutablePath();
 // system hands them over so, else the same words converted (they live as long
 // as the program).
 char** Utf8Arguments(int argc, char** argv);
+
+}  // namespace tube

@@ -6,6 +6,8 @@
 
 #include "system/program.h"
 
+namespace tube {
+
 std::string ExecutablePath() {
   char buffer[4096];
   ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -13,3 +15,5 @@ std::string ExecutablePath() {
 }
 
 char** Utf8Arguments(int, char** argv) { return argv; }
+
+}  // namespace tube

@@ -11,6 +11,8 @@
 #include "system/program.h"
 #include "system/text_windows.h"
 
+namespace tube {
+
 std::string ExecutablePath() {
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
@@ -41,3 +43,5 @@ char** Utf8Arguments(int argc, char** argv) {
   LocalFree(wide);
   return count == argc ? pointers.data() : argv;
 }
+
+}  // namespace tube

@@ -4,6 +4,8 @@
 #include <csignal>
 #include <cstdio>
 
+namespace tube {
+
 namespace {
 volatile std::sig_atomic_t Caught = 0;
 void Catch(int signal) { Caught = signal; }
@@ -35,3 +37,5 @@ const char* SignalName(int signal) {
   std::snprintf(other, sizeof other, "signal %d", signal);
   return other;
 }
+
+}  // namespace tube

@@ -2,6 +2,8 @@
 // its pass.
 #pragma once
 
+namespace tube {
+
 // Catches the three, except any the program was started with ignored (as nohup
 // starts it, or a shell its background jobs), which stay ignored.
 void CatchStopSignals();
@@ -9,3 +11,5 @@ void CatchStopSignals();
 int StopSignal();
 // "SIGINT", "SIGTERM", "SIGHUP", or "signal N" for any other.
 const char* SignalName(int signal);
+
+}  // namespace tube

@@ -7,6 +7,8 @@
 
 #include "system/signals.h"
 
+namespace tube {
+
 namespace {
 
 volatile LONG Caught = 0;
@@ -26,3 +28,5 @@ BOOL WINAPI Catch(DWORD event) {
 void CatchStopSignals() { SetConsoleCtrlHandler(Catch, TRUE); }
 
 int StopSignal() { return static_cast<int>(InterlockedCompareExchange(&Caught, 0, 0)); }
+
+}  // namespace tube

@@ -4,4 +4,8 @@
 #include <chrono>
 #include <thread>
 
+namespace tube {
+
 void SleepFor(uint64_t ns) { std::this_thread::sleep_for(std::chrono::nanoseconds(ns)); }
+
+}  // namespace tube

@@ -4,5 +4,9 @@
 
 #include <cstdint>
 
+namespace tube {
+
 // Sleeps at least ns nanoseconds.
 void SleepFor(uint64_t ns);
+
+}  // namespace tube

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+namespace tube {
+
 std::wstring WideFromUtf8(std::string_view text) {
   if (text.empty()) return {};
   const int size = static_cast<int>(text.size());
@@ -20,3 +22,5 @@ std::string Utf8FromWide(std::wstring_view text) {
   if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), size, utf8.data(), n, nullptr, nullptr);
   return utf8;
 }
+
+}  // namespace tube

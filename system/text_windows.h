@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+namespace tube {
+
 // Empty for text that is not valid UTF-8 (a name nobody could have given).
 std::wstring WideFromUtf8(std::string_view text);
 std::string Utf8FromWide(std::wstring_view text);
+
+}  // namespace tube

@@ -19,32 +19,32 @@ namespace fixture {
 // ResetDemo takes the tube, the graphics core, the light and the keyboard with
 // it; the banked driver keeps the window function it found until ResetVesa.
 inline void ResetAll() {
-  ResetDemo();
-  vesa::ResetVesa();
+  tube::ResetDemo();
+  tube::vesa::ResetVesa();
 }
 
 // The state of a process that has just started, on the headless front end
 // (which powers the adapter on).
 inline void FreshHeadless() {
   ResetAll();
-  frontend::OpenHeadless();
+  tube::frontend::OpenHeadless();
 }
 
 // Closes the front end and leaves nothing behind for the next test.
 inline void CloseHeadless() {
-  frontend::Shutdown();
+  tube::frontend::Shutdown();
   ResetAll();
 }
 
 // A fresh start with row of the mode table initialised; false if it was refused.
 inline bool OpenScreen(int row) {
   FreshHeadless();
-  return InitGraphics(ModeRow(row));
+  return tube::InitGraphics(tube::ModeRow(row));
 }
 
 // Back to text mode, then CloseHeadless.
 inline void CloseScreen() {
-  CloseGraphics();
+  tube::CloseGraphics();
   CloseHeadless();
 }
 
@@ -59,7 +59,7 @@ class ScreenTest : public ::testing::Test {
   void SetUp() override {
     fixture::FreshHeadless();
     if (row_ != 0) {
-      ASSERT_TRUE(InitGraphics(ModeRow(row_))) << "row " << row_;
+      ASSERT_TRUE(tube::InitGraphics(tube::ModeRow(row_))) << "row " << row_;
     }
   }
   void TearDown() override { fixture::CloseScreen(); }

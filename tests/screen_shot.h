@@ -20,21 +20,21 @@ struct Picture {
 };
 
 inline void CodeDac() {
-  hw::OutPort(hw::DacWriteIndex, 0);
+  tube::hw::OutPort(tube::hw::DacWriteIndex, 0);
   for (int i = 0; i < 256; ++i) {
-    hw::OutPort(hw::DacData, static_cast<uint8_t>(i & 63));
-    hw::OutPort(hw::DacData, static_cast<uint8_t>(i >> 6));
-    hw::OutPort(hw::DacData, 0);
+    tube::hw::OutPort(tube::hw::DacData, static_cast<uint8_t>(i & 63));
+    tube::hw::OutPort(tube::hw::DacData, static_cast<uint8_t>(i >> 6));
+    tube::hw::OutPort(tube::hw::DacData, 0);
   }
 }
 
 inline Picture Shot() {
   CodeDac();
   Picture p;
-  p.Width = adapter::PictureWidth();
-  p.Height = adapter::PictureHeight();
+  p.Width = tube::adapter::PictureWidth();
+  p.Height = tube::adapter::PictureHeight();
   std::vector<uint32_t> rgb(static_cast<size_t>(p.Width) * p.Height);
-  adapter::RenderPicture(rgb.data(), p.Width);
+  tube::adapter::RenderPicture(rgb.data(), p.Width);
   for (uint32_t c : rgb)
     p.Pixels.push_back(static_cast<uint8_t>((c >> 18 & 63) | (c >> 10 & 63) << 6));
   return p;

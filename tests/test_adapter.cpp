@@ -11,6 +11,8 @@
 #include "adapter/adapter.h"
 #include "adapter/hardware.h"
 
+using namespace tube;
+
 namespace {
 
 using Planes = std::array<uint8_t, 4>;

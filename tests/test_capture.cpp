@@ -17,6 +17,8 @@
 #include "app/demo.h"
 #include "tests/shell.h"
 
+using namespace tube;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -21,6 +21,8 @@
 #include "screen/screen.h"
 #include "tests/screen_fixture.h"
 
+using namespace tube;
+
 namespace {
 
 constexpr int W = 320, H = 200;

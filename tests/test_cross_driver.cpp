@@ -21,6 +21,8 @@
 #include "tests/screen_fixture.h"
 #include "tests/screen_shot.h"
 
+using namespace tube;
+
 namespace {
 
 // Every call clips at some edge, or sits just inside one, or crosses the end of

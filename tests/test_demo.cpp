@@ -30,6 +30,8 @@
 #include "tools/pcx_writer.h"
 #include "tube/tube.h"
 
+using namespace tube;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -17,6 +17,8 @@
 #include "system/program.h"
 #include "tools/pcx_writer.h"
 
+using namespace tube;
+
 namespace {
 
 // A recognisable byte for row r of glyph c of a file.
@@ -311,8 +313,15 @@ TEST(FindDataFile, BesideTheProgramThenInTheInstalledFolder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.name << " with \"" << c.installed << "\"");
-    EXPECT_EQ(FindDataFile(c.name, c.installed).View(), c.expected.string());
+    EXPECT_EQ(FindDataFile(c.name, c.installed), c.expected.string());
   }
+  // Past 255 characters the name stays whole: it is a std::string, not a loader's string.
+  fs::path deep = beside;
+  while (deep.string().size() < 300) deep /= std::string(50, 'd');
+  fs::create_directories(deep);
+  std::ofstream(deep / "a.fnt") << "x";
+  SetProgramDirectory(deep.string());
+  EXPECT_EQ(FindDataFile("a.fnt", installed.string()), (deep / "a.fnt").string());
   SetProgramDirectory(TUBE_BIN_DIR);
   fs::remove_all(root);
 }

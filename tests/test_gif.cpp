@@ -23,6 +23,8 @@
 #include "tests/screen_fixture.h"
 #include "tests/shell.h"
 
+using namespace tube;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -26,6 +26,8 @@
 #include "tests/screen_fixture.h"
 #include "tests/screen_shot.h"
 
+using namespace tube;
+
 namespace {
 
 class GraphicsCore : public ScreenTest {

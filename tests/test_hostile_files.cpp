@@ -23,6 +23,8 @@
 #include "tests/screen_fixture.h"
 #include "tools/pcx_writer.h"
 
+using namespace tube;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -14,6 +14,8 @@
 #include "screen/screen.h"
 #include "tests/screen_fixture.h"
 
+using namespace tube;
+
 namespace {
 
 class ImageTargets : public ScreenTest {

@@ -10,6 +10,8 @@
 #include "system/key_table.h"
 #include "system/keyboard.h"
 
+using namespace tube;
+
 namespace {
 
 std::vector<uint8_t> ReadAll() {

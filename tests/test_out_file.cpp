@@ -19,6 +19,8 @@
 #include "system/png_writer.h"
 #include "tests/shell.h"
 
+using namespace tube;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -1,13 +1,15 @@
 // The library as another program sees it: installed with cmake --install into a
 // temporary prefix, an example built out of the tree by a small CMake project
 // through find_package(Tube) and another through pkg-config, both run headless
-// and their frames checked; the viewer's answer to files it cannot show; the
-// planar example of the tree, whose patterns are checked in its frame; and the
-// tests kept out of the build's folder of programs.
+// and their frames checked; a program that includes X11 beside every installed
+// header; the viewer's answer to files it cannot show; the planar example of
+// the tree, whose patterns are checked in its frame; and the tests kept out of
+// the build's folder of programs.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -44,14 +46,20 @@ class Package : public ::testing::Test {
     Result r = Shell(cmake + " --install " + Quote(TUBE_BUILD_DIR) + " --prefix " + Quote(prefix));
     ASSERT_EQ(r.code, 0) << r.err;
 
-    // The whole of what a user writes to build the viewer against the package.
+    WriteX11Program(prefix + "/include/tube");
+    // The whole of what a user writes to build the viewer against the package;
+    // and the program beside X11, with every warning an error (a macro of the
+    // library's that X11 redefines, or the other way round, is a warning).
     std::ofstream(dir / "consumer" / "CMakeLists.txt")
         << "cmake_minimum_required(VERSION 3.20)\n"
            "project(viewer CXX)\n"
            "find_package(Tube CONFIG REQUIRED)\n"
            "add_executable(pcx-view-capture " TUBE_SOURCE_DIR
            "/examples/pcx_view.cpp)\n"
-           "target_link_libraries(pcx-view-capture PRIVATE Tube::Tube Tube::capture_main)\n";
+           "target_link_libraries(pcx-view-capture PRIVATE Tube::Tube Tube::capture_main)\n"
+           "add_executable(x11-capture x11.cpp)\n"
+           "target_compile_options(x11-capture PRIVATE -Wall -Wextra -Werror)\n"
+           "target_link_libraries(x11-capture PRIVATE Tube::Tube Tube::capture_main)\n";
     const std::string build = (dir / "consumer" / "build").string();
     r = Shell(cmake + " -S " + Quote((dir / "consumer").string()) + " -B " + Quote(build) +
               " -DCMAKE_PREFIX_PATH=" + Quote(prefix) + " -DCMAKE_CXX_COMPILER=" +
@@ -66,6 +74,46 @@ class Package : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(built) << "the package did not install or build"; }
 
   static fs::path Viewer() { return dir / "consumer" / "build" / "pcx-view-capture"; }
+
+  // consumer/x11.cpp: a program that includes X11's Xlib.h after every header
+  // in include (before them with X11_FIRST) and uses X11's Font, None and Bool
+  // beside the library's Font. It paints the screen in colour 4 when the
+  // runner gave it the library's proportional font and X11's values are
+  // X11's, else in colour 1, and writes a line of text in colour 15.
+  static void WriteX11Program(const fs::path& include) {
+    std::vector<std::string> headers;
+    for (const fs::directory_entry& entry : fs::directory_iterator(include))
+      headers.push_back(entry.path().filename().string());
+    std::sort(headers.begin(), headers.end());
+    std::string tube;
+    for (const std::string& header : headers) tube += "#include <tube/" + header + ">\n";
+    std::ofstream(dir / "consumer" / "x11.cpp")
+        << "#ifdef X11_FIRST\n#include <X11/Xlib.h>\n#endif\n"
+        << tube << "#ifndef X11_FIRST\n#include <X11/Xlib.h>\n#endif\n"
+        << R"(
+namespace {
+int Main(int, char**, void*) {
+  const Font window = None;
+  const Bool yes = True;
+  tube::InitGraphics(tube::ModeRow(8));
+  tube::FillColor = tube::Font.Proportional == 1 && window == 0 && yes == 1 ? 4 : 1;
+  tube::ScreenOps.Bar(0, 0, 319, 199);
+  tube::DrawColor = 15;
+  tube::ScreenOps.OutText(10, 10, "Beside X11");
+  tube::WaitRetrace();
+  tube::run::FrameDone();
+  tube::CloseGraphics();
+  return 0;
+}
+}  // namespace
+
+const tube::run::Program tube::run::TubeProgram = {
+    .name = "x11", .title = "X11", .summary = "The library beside X11.",
+    .notes = nullptr, .operands = nullptr, .data = {}, .marksFrames = true,
+    .frameName = "frame", .withoutScreen = nullptr, .main = Main, .context = nullptr,
+};
+)";
+  }
 };
 
 fs::path Package::dir;
@@ -76,7 +124,7 @@ bool Package::built = false;
 TEST(BuildTree, TheTestsLieApartFromThePrograms) {
   const fs::path programs = fs::canonical(TUBE_BIN_DIR);
   EXPECT_TRUE(fs::exists(programs / "tube-capture"));
-  EXPECT_NE(fs::canonical(ExecutablePath()).parent_path(), programs);
+  EXPECT_NE(fs::canonical(tube::ExecutablePath()).parent_path(), programs);
 }
 
 TEST_F(Package, InstallsThePublicFaceAndNothingOfTheEmulatorOrTheDemo) {
@@ -203,6 +251,38 @@ TEST_F(Package, PkgConfigBuildsAProgramThatFindsTheInstalledFont) {
   int ink = 0;
   for (int i = 4 * 320; i < 20 * 320; ++i) ink += static_cast<uint8_t>(shot[i]) == 15;
   EXPECT_GT(ink, 200) << "the title's text is missing: the font was not found";
+}
+
+// The program beside X11, built by CMake with X11 after the library's headers
+// and by pkg-config with X11 before them: the same frame, in the colour that
+// says each Font, None and Bool was the one meant, with its text.
+TEST_F(Package, AProgramIncludesX11BeforeOrAfterEveryHeader) {
+  const fs::path first = dir / "x11-first-capture";
+  const std::string pc =
+      "PKG_CONFIG_PATH=" + Quote((dir / "prefix" / "lib" / "pkgconfig").string());
+  Result r =
+      Shell(Quote(TUBE_CXX_COMPILER) + " -std=c++20 -Wall -Wextra -Werror -DX11_FIRST " +
+            TUBE_CONSUMER_FLAGS + " " + Quote((dir / "consumer" / "x11.cpp").string()) + " -o " +
+            Quote(first.string()) + " $(" + pc + " pkg-config --cflags --libs tube-capture)");
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string shots[2];
+  const fs::path programs[2] = {dir / "consumer" / "build" / "x11-capture", first};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(programs[i].string());
+    const fs::path raw = dir / "x11.raw";
+    r = Shell(Quote(programs[i].string()) + " --raw " + Quote(raw.string()));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    shots[i] = ReadText(raw);
+    ASSERT_EQ(shots[i].size(), 64000u + 768u);
+  }
+  EXPECT_TRUE(shots[0] == shots[1]) << "the two orders drew different frames";
+  const auto at = [&](int x, int y) { return int{static_cast<uint8_t>(shots[0][y * 320 + x])}; };
+  EXPECT_EQ(at(300, 190), 4);
+  int ink = 0;
+  for (int y = 10; y < 26; ++y)
+    for (int x = 0; x < 320; ++x) ink += at(x, y) == 15;
+  EXPECT_GT(ink, 50) << "the text is missing";
 }
 
 // The first program of the library's guide, exactly as the page has it, built

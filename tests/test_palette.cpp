@@ -16,6 +16,8 @@
 #include "system/heap.h"
 #include "tests/screen_fixture.h"
 
+using namespace tube;
+
 namespace {
 
 struct Rgb {

@@ -20,6 +20,8 @@
 #include "tests/screen_fixture.h"
 #include "tools/pcx_writer.h"
 
+using namespace tube;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

@@ -17,6 +17,8 @@
 #include "tests/screen_fixture.h"
 #include "tests/screen_shot.h"
 
+using namespace tube;
+
 namespace {
 
 bool Inside(int x, int y) {

@@ -11,6 +11,8 @@
 #include "system/heap.h"
 #include "tools/pcx_writer.h"
 
+using namespace tube;
+
 namespace {
 
 std::vector<uint8_t> Pattern(size_t size) {

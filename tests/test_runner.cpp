@@ -27,6 +27,8 @@
 #include "system/keyboard.h"
 #include "system/program.h"
 
+using namespace tube;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -20,6 +20,8 @@
 #include "system/heap.h"
 #include "tests/screen_shot.h"
 
+using namespace tube;
+
 namespace {
 
 // One mode of each screen driver, and the two image kinds (an odd width, so

@@ -15,6 +15,8 @@
 #include "tests/screen_fixture.h"
 #include "tube/tube.h"
 
+using namespace tube;
+
 namespace {
 
 uint32_t SoakPasses() {

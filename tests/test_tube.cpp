@@ -18,6 +18,8 @@
 #include "tube/divisor.h"
 #include "tube/tube.h"
 
+using namespace tube;
+
 namespace {
 
 // The tube of the demo's start-up, on the 320 x 200 screen.

@@ -19,6 +19,8 @@
 #include "tests/screen_fixture.h"
 #include "tests/screen_shot.h"
 
+using namespace tube;
+
 namespace {
 
 // Window A's position through VBE function 4F05h.

@@ -4,4 +4,4 @@
 #include "app/demo.h"
 #include "run/capture_runner.h"
 
-int main(int argc, char** argv) { return run::RunCaptured(argc, argv, DemoProgram); }
+int main(int argc, char** argv) { return tube::run::RunCaptured(argc, argv, tube::DemoProgram); }

@@ -25,6 +25,8 @@
 #include "system/png_writer.h"
 #include "system/program.h"
 
+using namespace tube;
+
 namespace {
 
 const char* KindName(uint8_t kind) {

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <fstream>
 
+using namespace tube;
+
 PcxHeaderRecord PcxHeaderFor(uint16_t width, uint16_t height, bool rle) {
   PcxHeaderRecord header{};
   header.Manufacturer = 10;

@@ -13,8 +13,8 @@ inline constexpr uint8_t PcxPaletteMarker = 12;
 
 // The header of a width x height picture of 8 bits in one plane: rows of the
 // width rounded up to even, run-length encoded when rle.
-PcxHeaderRecord PcxHeaderFor(uint16_t width, uint16_t height, bool rle = true);
-void AppendPcxHeader(std::vector<uint8_t>& file, const PcxHeaderRecord& header);
+tube::PcxHeaderRecord PcxHeaderFor(uint16_t width, uint16_t height, bool rle = true);
+void AppendPcxHeader(std::vector<uint8_t>& file, const tube::PcxHeaderRecord& header);
 
 // One row of count pixel values, encoded in runs of at most 63 (a value of 192
 // or above always as a run, even of one) or stored byte for byte.

@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstdint>
 
+namespace tube {
+
 // n / d for many n and one d != 0, truncated toward zero as the divider does it,
 // by a multiplication (Granlund and Montgomery's round-up method): for the
 // magnitude 1 <= h <= 2^31 of d, l = ceil(log2 h) and m = ceil(2^(31 + l) / h),
@@ -37,3 +39,5 @@ class Divisor {
   int shift_;
   uint64_t multiplier_;
 };
+
+}  // namespace tube

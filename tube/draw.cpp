@@ -7,6 +7,8 @@
 #include "graphics/graphics.h"
 #include "tube/tube.h"
 
+namespace tube {
+
 namespace {
 
 constexpr int Strips = RingTotal - 1;  // strip s joins rings s - 1 and s
@@ -104,3 +106,5 @@ void DrawTubeShaded() {
     depth += step;
   }
 }
+
+}  // namespace tube

@@ -10,6 +10,8 @@
 #include "graphics/utils.h"
 #include "tube/divisor.h"
 
+namespace tube {
+
 uint8_t FollowTube;
 int16_t WaveX;
 int16_t WaveY;
@@ -137,3 +139,5 @@ void ResetTube() {
   for (int i = 0; i <= TableSteps; ++i) SinTable[i] = CosTable[i] = 0;
   for (RingPoint& p : RingPoints) p = {};
 }
+
+}  // namespace tube

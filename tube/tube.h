@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace tube {
+
 struct RingPoint {
   int16_t X;
   int16_t Y;
@@ -50,3 +52,5 @@ void DrawTubeShaded();
 
 // Restores the program-start values of every variable above.
 void ResetTube();
+
+}  // namespace tube

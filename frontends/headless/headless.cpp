@@ -5,6 +5,8 @@
 #include "adapter/adapter.h"
 #include "system/frontend.h"
 
+namespace tube {
+
 namespace frontend {
 namespace {
 void Nothing() {}
@@ -18,3 +20,5 @@ void OpenHeadless() {
 }
 
 }  // namespace frontend
+
+}  // namespace tube

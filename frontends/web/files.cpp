@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace tube {
+
 EM_JS(int, tube_file_size, (const char* name), {
   var file = Module.tubeFiles[UTF8ToString(name)];
   return file ? file.length : -1;
@@ -101,3 +103,5 @@ bool MakeFolder(std::string_view, std::string& why) {
   why = "a web page has no folders";
   return false;
 }
+
+}  // namespace tube

@@ -17,6 +17,8 @@
 #include "system/key_table.h"
 #include "system/keyboard.h"
 
+namespace tube {
+
 // The page side, in pre.js.
 EM_JS(void, tube_open, (const char* title, const char* codes),
       { Module.tubeOpen(UTF8ToString(title), UTF8ToString(codes)); });
@@ -94,3 +96,5 @@ bool OpenWindow(const WindowSettings& settings, std::string&) {
 }
 
 }  // namespace frontend
+
+}  // namespace tube

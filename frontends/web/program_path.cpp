@@ -5,6 +5,10 @@
 
 #include "system/program.h"
 
+namespace tube {
+
 std::string ExecutablePath() { return {}; }
 
 char** Utf8Arguments(int, char** argv) { return argv; }
+
+}  // namespace tube

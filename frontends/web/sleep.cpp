@@ -5,7 +5,11 @@
 
 #include <emscripten.h>
 
+namespace tube {
+
 void SleepFor(uint64_t ns) {
   // Rounded up: waking before the retrace would meet the same retrace twice.
   emscripten_sleep(static_cast<unsigned>((ns + 999999) / 1000000));
 }
+
+}  // namespace tube

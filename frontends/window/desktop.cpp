@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace tube {
+
 namespace frontend {
 
 // Three rings of the tube, from far to near, on a transparent ground.
@@ -46,3 +48,5 @@ void VisibleSize(SDL_Window* window, int& width, int& height) {
 }
 
 }  // namespace frontend
+
+}  // namespace tube

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+namespace tube {
+
 namespace frontend {
 
 void SetIcon(SDL_Window* window);
@@ -14,3 +16,5 @@ void ShowPointer(bool fullScreen);
 void VisibleSize(SDL_Window* window, int& width, int& height);
 
 }  // namespace frontend
+
+}  // namespace tube

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+namespace tube {
+
 namespace frontend {
 namespace {
 
@@ -46,3 +48,5 @@ bool HasGraphicsDevice() {
 }
 
 }  // namespace frontend
+
+}  // namespace tube

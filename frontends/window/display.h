@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace tube {
+
 namespace frontend {
 
 // Whether there is a display worth trying; before SDL_Init, which the driver
@@ -16,3 +18,5 @@ std::string NoDisplayProblem();
 bool HasGraphicsDevice();
 
 }  // namespace frontend
+
+}  // namespace tube

@@ -3,6 +3,8 @@
 // says (under wine, DISPLAY is set and names no driver of this build).
 #include "frontends/window/display.h"
 
+namespace tube {
+
 namespace frontend {
 
 bool ChooseVideoDriver() { return true; }
@@ -14,3 +16,5 @@ std::string NoDisplayProblem() { return "no desktop to open a window on"; }
 bool HasGraphicsDevice() { return false; }
 
 }  // namespace frontend
+
+}  // namespace tube

@@ -11,6 +11,8 @@
 #include "system/files.h"
 #include "system/png_writer.h"
 
+namespace tube {
+
 namespace frontend {
 
 void SaveScreenshot(const char* name) {
@@ -63,3 +65,5 @@ void SaveScreenshot(const char* name) {
 }
 
 }  // namespace frontend
+
+}  // namespace tube

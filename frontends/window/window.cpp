@@ -24,6 +24,8 @@
 #include "system/keyboard.h"
 #include "system/signals.h"
 
+namespace tube {
+
 namespace frontend {
 namespace {
 
@@ -420,3 +422,5 @@ bool OpenWindow(const WindowSettings& settings, std::string& error) {
 }
 
 }  // namespace frontend
+
+}  // namespace tube

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace tube {
+
 namespace frontend {
 
 struct WindowSettings {
@@ -21,3 +23,5 @@ struct WindowSettings {
 bool OpenWindow(const WindowSettings& settings, std::string& error);
 
 }  // namespace frontend
+
+}  // namespace tube
