@@ -1,8 +1,9 @@
 # The win64 cross build with Debian's MinGW-w64 (the posix threads flavour, for
 # std::thread): cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
-# -DCMAKE_PREFIX_PATH=DEPS, where DEPS holds the static SDL2, zlib, libpng and
-# giflib that tools/windows-deps.sh builds. Libraries and headers are looked for
-# there and in the toolchain's own folder, never among the build machine's.
+# -DCMAKE_PREFIX_PATH=DEPS, where DEPS holds the SDL2 DLL and the static zlib,
+# libpng and giflib that tools/windows-deps.sh builds. Libraries and headers
+# are looked for there and in the toolchain's own folder, never among the build
+# machine's.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(mingw x86_64-w64-mingw32)
@@ -21,8 +22,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Nothing to install beside the programs: the runtimes linked in, and the
-# unused code of the static libraries left out.
+# Nothing to install beside the programs and SDL2.dll: the runtimes linked in,
+# and the unused code of the static libraries left out.
 set(CMAKE_C_FLAGS_INIT "-ffunction-sections")
 set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--gc-sections")

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "adapter/adapter.h"
@@ -117,12 +116,7 @@ bool WriteGif(const std::string& path, std::string& error) {
 void DropOutputs() { GifAbandon(Gif); }
 
 bool CheckPaths(std::span<const options::Option> outputs, std::string& error) {
-  namespace fs = std::filesystem;
-  struct Named {
-    const options::Option* option;
-    fs::path where;  // the path with every link and . or .. resolved
-  };
-  std::vector<Named> seen;
+  std::vector<const options::Option*> seen;
   for (const options::Option& output : outputs) {
     const std::string& path = *output.value;
     if (path.empty()) continue;
@@ -132,17 +126,14 @@ bool CheckPaths(std::span<const options::Option> outputs, std::string& error) {
       error = asked + ": " + problem;
       return false;
     }
-    std::error_code failed;
-    fs::path where = fs::weakly_canonical(fs::absolute(path, failed), failed);
-    if (failed) where = fs::absolute(path, failed).lexically_normal();
-    for (const Named& other : seen) {
-      if (where == other.where || fs::equivalent(path, *other.option->value, failed)) {
-        error = std::string(other.option->name) + " " + *other.option->value + " and " + asked +
-                " are the same file";
+    for (const options::Option* other : seen) {
+      if (OutSameFile(path, *other->value)) {
+        error =
+            std::string(other->name) + " " + *other->value + " and " + asked + " are the same file";
         return false;
       }
     }
-    seen.push_back({&output, where});
+    seen.push_back(&output);
   }
   return true;
 }

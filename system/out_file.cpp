@@ -1,21 +1,20 @@
-// POSIX behind the output files: a new file made with O_EXCL in the folder of
-// the one it replaces, so that rename() swaps them in one step.
+// Output files written whole, on every system: a new file made beside the one
+// it replaces under a name of this process's own, then given the name in one
+// step. The system calls are out_file_system.h's.
 #include "system/out_file.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
+
+#include "system/out_file_system.h"
 
 namespace tube {
 
 namespace {
+
+using out_system::Kind;
 
 bool Fail(OutFile& file, const std::string& reason, std::string& error) {
   error = "cannot write " + file.path + ": " + reason;
@@ -23,24 +22,52 @@ bool Fail(OutFile& file, const std::string& reason, std::string& error) {
   return false;
 }
 
-bool FailErrno(OutFile& file, std::string& error) {
-  return Fail(file, std::strerror(errno), error);
+std::string ProblemOf(Kind kind) {
+  switch (kind) {
+    case Kind::Directory: return std::strerror(EISDIR);
+    case Kind::Other: return "not a regular file";
+    case Kind::DanglingLink: return "a link to nothing";
+    default: return "";
+  }
 }
 
-// Long names are cut so that the new file's name still fits where the old fits.
+// Long names are cut, on a character's first byte, so that the new file's name
+// still fits where the old fits.
 constexpr size_t KeptOfName = 200;
 std::atomic<uint32_t> Made{0};
+
+std::string Cut(const std::string& name) {
+  size_t kept = name.size() > KeptOfName ? KeptOfName : name.size();
+  while (kept > 0 && kept < name.size() && (static_cast<uint8_t>(name[kept]) & 0xC0) == 0x80) {
+    --kept;
+  }
+  return name.substr(0, kept);
+}
+
+// Where the folder part of path ends: 0 when it has none.
+size_t FolderPart(const std::string& path) {
+  const size_t separator = path.find_last_of(out_system::Separators);
+  return separator == std::string::npos ? 0 : separator + 1;
+}
+
+// Where a file named path is made: its folder resolved, then its name; the path
+// as given when its folder cannot be resolved (and no file can be made there).
+std::string Where(const std::string& path) {
+  const size_t folder = FolderPart(path);
+  std::string why;
+  const std::string resolved = out_system::Resolve(folder == 0 ? "." : path.substr(0, folder), why);
+  return resolved.empty() ? path : resolved + "/" + path.substr(folder);
+}
 
 }  // namespace
 
 std::string OutPathProblem(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) {
-    if (S_ISREG(info.st_mode)) return "";
-    return S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file";
-  }
-  if (errno == ENOENT && ::lstat(path.c_str(), &info) == 0) return "a link to nothing";
-  return "";
+  uint32_t mode = 0;
+  return ProblemOf(out_system::Look(path, mode));
+}
+
+bool OutSameFile(const std::string& a, const std::string& b) {
+  return out_system::SameFile(a, b) || out_system::SamePath(Where(a), Where(b));
 }
 
 bool OutOpen(OutFile& file, const std::string& path, std::string& error) {
@@ -48,69 +75,71 @@ bool OutOpen(OutFile& file, const std::string& path, std::string& error) {
   file = {};
   file.path = path;
   file.target = path;
-  const std::string problem = OutPathProblem(path);
-  if (!problem.empty()) return Fail(file, problem, error);
-  struct stat old {};
-  const bool replacing = ::stat(path.c_str(), &old) == 0;
+  uint32_t mode = 0;
+  const Kind kind = out_system::Look(path, mode);
+  if (const std::string problem = ProblemOf(kind); !problem.empty()) {
+    return Fail(file, problem, error);
+  }
+  const bool replacing = kind == Kind::Regular;
   if (replacing) {
     // A file written through a link replaces the link's file, not the link.
-    std::error_code failed;
-    file.target = std::filesystem::canonical(path, failed).string();
-    if (failed) return Fail(file, failed.message(), error);
-    if (::access(file.target.c_str(), W_OK) != 0) return FailErrno(file, error);
+    std::string why;
+    file.target = out_system::Resolve(path, why);
+    if (file.target.empty()) return Fail(file, why, error);
+    if (why = out_system::Writable(file.target); !why.empty()) return Fail(file, why, error);
   }
-  const size_t slash = file.target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : file.target.substr(0, slash + 1);
-  const std::string name = file.target.substr(folder.size(), KeptOfName);
+  const std::string folder = file.target.substr(0, FolderPart(file.target));
+  const std::string name = Cut(file.target.substr(folder.size()));
   if (name.empty()) return Fail(file, std::strerror(EISDIR), error);
   for (int attempt = 0; attempt < 100 && file.fd < 0; ++attempt) {
-    file.temp =
-        folder + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(Made++);
-    file.fd = ::open(file.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (file.fd < 0 && errno != EEXIST) {
+    file.temp = folder + "." + name + "." + std::to_string(out_system::ProcessId()) + "-" +
+                std::to_string(Made++);
+    std::string why;
+    file.fd = out_system::CreateNew(file.temp, why);
+    if (!why.empty()) {
       file.temp.clear();
-      return FailErrno(file, error);
+      return Fail(file, why, error);
     }
   }
   if (file.fd < 0) {
     file.temp.clear();
     return Fail(file, "no free name for a new file beside it", error);
   }
-  if (replacing && ::fchmod(file.fd, old.st_mode & 0777) != 0) return FailErrno(file, error);
+  if (replacing) {
+    if (const std::string why = out_system::KeepMode(file.fd, mode); !why.empty()) {
+      return Fail(file, why, error);
+    }
+  }
   return true;
 }
 
 bool OutWrite(OutFile& file, const void* bytes, size_t count, std::string& error) {
-  const auto* at = static_cast<const uint8_t*>(bytes);
-  while (count > 0) {
-    const ssize_t done = ::write(file.fd, at, count);
-    if (done < 0 && errno == EINTR) continue;
-    if (done < 0) return FailErrno(file, error);
-    at += done;
-    count -= static_cast<size_t>(done);
-  }
-  return true;
+  const std::string why = out_system::WriteAll(file.fd, static_cast<const uint8_t*>(bytes), count);
+  return why.empty() || Fail(file, why, error);
 }
 
 bool OutCommit(OutFile& file, std::string& error) {
   if (file.temp.empty()) return Fail(file, "not open", error);
   if (file.fd >= 0) {
-    const int closed = ::close(file.fd);
+    const std::string why = out_system::Close(file.fd);
     file.fd = -1;
-    if (closed != 0) return FailErrno(file, error);
+    if (!why.empty()) return Fail(file, why, error);
   }
   // What the name held may have changed since the file was opened.
-  const std::string problem = OutPathProblem(file.target);
-  if (!problem.empty()) return Fail(file, problem, error);
-  if (::rename(file.temp.c_str(), file.target.c_str()) != 0) return FailErrno(file, error);
+  if (const std::string problem = OutPathProblem(file.target); !problem.empty()) {
+    return Fail(file, problem, error);
+  }
+  if (const std::string why = out_system::Replace(file.temp, file.target); !why.empty()) {
+    return Fail(file, why, error);
+  }
   file.temp.clear();
   return true;
 }
 
 void OutAbandon(OutFile& file) {
-  if (file.fd >= 0) ::close(file.fd);
+  if (file.fd >= 0) out_system::Close(file.fd);
   file.fd = -1;
-  if (!file.temp.empty()) ::unlink(file.temp.c_str());
+  if (!file.temp.empty()) out_system::Remove(file.temp);
   file.temp.clear();
 }
 

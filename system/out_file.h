@@ -19,6 +19,9 @@ struct OutFile {
 // nothing"; empty when it names a regular file or nothing at all. A path that
 // cannot be looked at (a missing folder) is left to the write to report.
 std::string OutPathProblem(const std::string& path);
+// Whether a and b name one file however spelt: one that is there, reached
+// through a link or by two names, or the same place for a file yet to be made.
+bool OutSameFile(const std::string& a, const std::string& b);
 
 // Creates the file beside path's target (O_EXCL, a name of this process's own),
 // with the permissions of the file it will replace. False, with "cannot write

@@ -1,14 +1,12 @@
-// PNG output through libpng, for the capture tools, the gallery and the
-// window's screenshots. libpng leaves a failed step by longjmp, so the encoder
-// holds nothing that needs a destructor and keeps the reason in plain fields.
+// PNG output through libpng into an output file, for the capture tools, the
+// gallery and the window's screenshots. libpng leaves a failed step by longjmp,
+// so the frames it skips hold nothing that needs a destructor: the reasons are
+// kept in an Encoding that lives in the caller of the setjmp.
 #include "system/png_writer.h"
 
 #include <png.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "system/out_file.h"
@@ -18,23 +16,14 @@ namespace tube {
 namespace {
 
 struct Encoding {
-  int fd;
-  int writeErrno = 0;    // the system's reason, when a write failed
-  char libpng[96] = "";  // libpng's, when it refused something else
+  OutFile& file;
+  std::string written;   // OutWrite's line, when a write failed
+  char libpng[96] = "";  // libpng's reason, when it refused something else
 };
 
 void Write(png_structp png, png_bytep data, png_size_t size) {
   auto& out = *static_cast<Encoding*>(png_get_io_ptr(png));
-  while (size > 0) {
-    const ssize_t done = ::write(out.fd, data, size);
-    if (done < 0 && errno == EINTR) continue;
-    if (done < 0) {
-      out.writeErrno = errno;
-      png_error(png, "write failed");
-    }
-    data += done;
-    size -= static_cast<png_size_t>(done);
-  }
+  if (!OutWrite(out.file, data, size, out.written)) png_error(png, "write failed");
 }
 
 void Flush(png_structp) {}
@@ -78,12 +67,11 @@ bool Encode(Encoding& out, const uint32_t* pixels, uint32_t width, uint32_t heig
 bool WritePng(OutFile& file, const uint32_t* pixels, uint32_t width, uint32_t height,
               std::string& error) {
   std::vector<uint8_t> row(size_t{width} * 3);
-  Encoding out{file.fd};
+  Encoding out{file, {}};
   if (Encode(out, pixels, width, height, row.data())) return true;
-  error = "cannot write " + file.path + ": " +
-          (out.writeErrno != 0  ? std::strerror(out.writeErrno)
-           : out.libpng[0] != 0 ? out.libpng
-                                : "out of memory");
+  error = !out.written.empty() ? out.written
+                               : "cannot write " + file.path + ": " +
+                                     (out.libpng[0] != 0 ? out.libpng : "out of memory");
   return false;
 }
 

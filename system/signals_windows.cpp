@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <csignal>
+#include <cstdio>
 
 #include "system/signals.h"
 
@@ -28,5 +29,13 @@ BOOL WINAPI Catch(DWORD event) {
 void CatchStopSignals() { SetConsoleCtrlHandler(Catch, TRUE); }
 
 int StopSignal() { return static_cast<int>(InterlockedCompareExchange(&Caught, 0, 0)); }
+
+const char* SignalName(int signal) {
+  if (signal == SIGINT) return "SIGINT";
+  if (signal == SIGTERM) return "SIGTERM";
+  static char other[24];
+  std::snprintf(other, sizeof other, "signal %d", signal);
+  return other;
+}
 
 }  // namespace tube

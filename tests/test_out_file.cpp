@@ -128,6 +128,58 @@ TEST_F(OutFiles, WhatIsNoFileIsRefusedAndLeftAlone) {
   }
 }
 
+TEST_F(OutFiles, OneFileIsOneFileHoweverItIsSpelt) {
+  std::ofstream(dir / "keep") << "keep";
+  std::ofstream(dir / "other") << "other";
+  fs::create_directory(dir / "sub");
+  fs::create_symlink("keep", dir / "link");
+  fs::create_symlink("sub", dir / "folder-link");
+  fs::create_hard_link(dir / "keep", dir / "hard");
+  struct Case {
+    std::string a, b;
+    bool same;
+  } const cases[] = {
+      {"keep", "keep", true},
+      {"keep", "link", true},
+      {"keep", "hard", true},
+      {"keep", "sub/../keep", true},
+      {"keep", "other", false},
+      // Files yet to be made: the same place, or two.
+      {"new", "./new", true},
+      {"new", "sub/../new", true},
+      {"sub/new", "folder-link/new", true},
+      {"new", "sub/new", false},
+      {"new", "keep", false},
+      {"missing/new", "missing/new", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a + " and " + c.b);
+    EXPECT_EQ(OutSameFile((dir / c.a).string(), (dir / c.b).string()), c.same);
+    EXPECT_EQ(OutSameFile((dir / c.b).string(), (dir / c.a).string()), c.same);
+  }
+  // A name with no folder is in the current one.
+  const fs::path here = fs::current_path();
+  fs::current_path(dir);
+  EXPECT_TRUE(OutSameFile("new", (dir / "new").string()));
+  EXPECT_TRUE(OutSameFile("keep", "link"));
+  fs::current_path(here);
+}
+
+// A long name is cut for the new file beside it on a character's first byte: a
+// name cut inside a character is no UTF-8, which Windows cannot open.
+TEST_F(OutFiles, ALongNameIsCutBetweenCharacters) {
+  std::string name = "a";
+  for (int i = 0; i < 120; ++i) name += "\u0436";  // two bytes each: byte 200 is inside one
+  OutFile out;
+  std::string error;
+  ASSERT_TRUE(OutOpen(out, (dir / name).string(), error)) << error;
+  const std::string temp = fs::path(out.temp).filename().string();
+  const std::string kept = temp.substr(1, temp.rfind('.') - 1);  // "." NAME "." PID-N
+  EXPECT_EQ(kept, name.substr(0, 199));
+  ASSERT_TRUE(OutWrite(out, "new", 3, error) && OutCommit(out, error)) << error;
+  EXPECT_EQ(Contents(), (std::map<std::string, std::string>{{name, "new"}}));
+}
+
 // A full disk, as a limit on the size of any file the process writes.
 TEST_F(OutFiles, APngThatCannotBeWrittenIsOneLineWithTheSystemsReasonAndLeavesNoFile) {
   const fs::path path = dir / "keep.png";

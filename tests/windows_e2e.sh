@@ -2,7 +2,8 @@
 # The win64 build (make windows) under wine: tube-capture.exe gives the native
 # tube-capture's raw bytes for a table of key scripts; the data files are found
 # in folders named with letters beyond ASCII, beside the program and through
-# --data; tube.exe opens its window on Xvfb, draws, and Escape ends it with
+# --data; its outputs are written into such a folder, new and over earlier
+# files; tube.exe opens its window on Xvfb, draws, and Escape ends it with
 # exit code 0; pcx-view.exe on a missing file says so in one line and exits 1.
 # Usage: windows_e2e.sh WIN_DIR BIN_DIR  (exit 77: no win64 build or no wine)
 set -u
@@ -129,7 +130,39 @@ else
   ok "--data: without the data files the frame differs and the program warns"
 fi
 
-# 3. The window, on Xvfb: it opens, draws, and Escape ends it with exit code 0.
+# 3. Outputs named beyond ASCII: --raw, --png and --gif into "données ж", first
+# new (a relative name with '/'), then over those files (the drive's name with
+# '\'), hold what the native tube-capture writes, the pictures compared pixel
+# by pixel, and leave nothing else in the folder.
+pixels() { convert "$1" rgb:- | sha256sum; }
+OUT="données ж"
+"$BIN/tube-capture" --keys 1 --frames 6 --raw "$WORK/native.raw" --png "$WORK/native.png" \
+  --gif "$WORK/native.gif" >"$WORK/native.log" 2>&1 || bad "outputs: the native tube-capture failed"
+written() {  # what folder-with-separator frames
+  local what=$1 to=$2 frames=$3
+  (cd "$WORK" && wine "$WIN/tube-capture.exe" --keys 1 --frames "$frames" --raw "${to}x.raw" \
+    --png "${to}x.png" --gif "${to}x.gif") >"$WORK/out.log" 2>&1
+  local code=$? listing
+  listing=$(cd "$WORK/$OUT" && echo *)
+  if [ "$code" -ne 0 ]; then
+    bad "outputs $what: tube-capture.exe exit code $code: $(cat "$WORK/out.log")"
+  elif [ "$listing" != "Duzevuv.pcx sansf16b.fnt x.gif x.png x.raw" ]; then
+    bad "outputs $what: the folder holds $listing"
+  elif [ "$frames" -eq 6 ] && ! cmp -s "$WORK/native.raw" "$WORK/$OUT/x.raw"; then
+    bad "outputs $what: the raw bytes differ from the native tube-capture's"
+  elif [ "$frames" -eq 6 ] && { [ "$(pixels "$WORK/native.png")" != "$(pixels "$WORK/$OUT/x.png")" ] ||
+    [ "$(pixels "$WORK/native.gif")" != "$(pixels "$WORK/$OUT/x.gif")" ]; }; then
+    bad "outputs $what: the PNG or the GIF shows other pixels than the native one"
+  else
+    ok "outputs $what: $(cd "$WORK/$OUT" && stat -c '%n %s' x.raw x.png x.gif | paste -sd ' ')"
+  fi
+}
+written "new, in $OUT/" "$OUT/" 2
+# The earlier files must differ, or the files over them proved nothing.
+cmp -s "$WORK/native.raw" "$WORK/$OUT/x.raw" && bad "outputs: the earlier raw file is already the one expected"
+written "over earlier files, in $(windows_path "$WORK/$OUT")" "$(windows_path "$WORK/$OUT")\\" 6
+
+# 4. The window, on Xvfb: it opens, draws, and Escape ends it with exit code 0.
 for tool in xdotool xwd convert; do
   command -v "$tool" >/dev/null || {
     echo "FAIL: $tool is not installed"
@@ -178,7 +211,7 @@ else
   fi
 fi
 
-# 4. pcx-view.exe on a file that is not there: one line, exit code 1.
+# 5. pcx-view.exe on a file that is not there: one line, exit code 1.
 (cd "$WORK" && wine "$WIN/pcx-view.exe" missing.pcx) >"$WORK/pcx.log" 2>&1
 code=$?
 lines=$(wc -l <"$WORK/pcx.log")

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SDL2, zlib, libpng and giflib for the win64 build: compiled by MinGW-w64 from
-# Debian's own source packages as static libraries, into a prefix outside the
-# clone named by their versions (and by this script and the toolchain file), so
-# that a later run with the same versions reuses it. Prints the prefix.
+# Debian's own source packages (SDL2 as a DLL, the others as static libraries)
+# into a prefix outside the clone named by their versions (and by this script
+# and the toolchain file), so that a later run with the same versions reuses
+# it. Prints the prefix.
 # Usage: tools/windows-deps.sh   (JOBS sets the build jobs, 4 unless told)
 set -euo pipefail
 
@@ -166,16 +167,11 @@ cmake_build "$p" "$WORK/png" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
 cp "$p/LICENSE" "$PREFIX/licenses/libpng.txt"
 
 # SDL2 with only what the window uses on Windows: video, events and the
-# window's surface (no renderer: the picture is scaled into the surface). Its dynamic API, a table of every entry
-# point (through which an SDL2.dll named in the environment could also stand
-# in for the one linked), would keep all of SDL in every program: it is off.
+# window's surface (no renderer: the picture is scaled into the surface). One
+# SDL2.dll serves every window program: linked into each, its blitters and
+# tables would be there six times over.
 s=$(folder libsdl2)
-sed -i 's/^#define SDL_DYNAMIC_API 1$/#define SDL_DYNAMIC_API 0/' "$s/src/dynapi/SDL_dynapi.h"
-grep -q '^#define SDL_DYNAMIC_API 0$' "$s/src/dynapi/SDL_dynapi.h" || {
-  say "cannot turn SDL's dynamic API off: src/dynapi/SDL_dynapi.h has changed"
-  exit 1
-}
-cmake_build "$s" "$WORK/sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+cmake_build "$s" "$WORK/sdl" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF \
   -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
   -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF -DSDL_RENDER=OFF \
   -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF -DSDL_DIRECTX=OFF
