@@ -3,6 +3,7 @@
 #include "run/runner.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "assets/font.h"
@@ -31,8 +32,9 @@ void WarnAboutData(const Program& program, const char* name) {
     const std::string path(full.View());
     const std::string problem = FileProblem(path);
     if (!problem.empty()) {
-      std::fprintf(stderr, "%s: no %s: %s %s, running without it\n", name, file.what, path.c_str(),
-                   problem.c_str());
+      std::string line = name;
+      line.append(": no ").append(file.what).append(": ").append(path).append(" ");
+      std::fputs(line.append(problem).append(", running without it\n").c_str(), stderr);
     }
   }
 }
