@@ -84,8 +84,11 @@ web-build:
 	emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=MinSizeRel -DTUBE_WEB_DIR=$(abspath $(WEB))
 	cmake --build $(WEB_CMAKE) -j $(JOBS) --target web
 
+# make serve HOST=0.0.0.0 PORT=8000 serves other machines too, on a fixed port.
+HOST ?= 127.0.0.1
+PORT ?= 0
 serve: web
-	python3 tools/serve_web.py $(WEB)
+	python3 tools/serve_web.py $(WEB) $(PORT) $(HOST)
 
 clean:
 	rm -rf $(BUILD)

@@ -5,3 +5,5 @@
 #include <thread>
 
 void SleepFor(uint64_t ns) { std::this_thread::sleep_for(std::chrono::nanoseconds(ns)); }
+
+uint64_t ClockGrainNs() { return 0; }

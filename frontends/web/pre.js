@@ -160,7 +160,7 @@ function tubeTouches(element) {
     } else if (now) {
       tap = false;  // a finger more or fewer
     } else {
-      var box = element.getBoundingClientRect();
+      var box = tubeCanvas.getBoundingClientRect();
       if (tap) {
         Module.tubeTouch('tap', (start.x - box.left) / box.width, (start.y - box.top) / box.height);
       }
