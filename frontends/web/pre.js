@@ -12,7 +12,8 @@ var tubeTable = {};
 var tubeErrors = [];
 
 Module.tubePresents = 0;
-Module.tubeShown = 0;
+Module.tubeShown = 0;  // the picture on the canvas, by its number
+Module.tubePaints = 0;
 Module.tubeFirstPresent = -1;
 Module.print = function (line) { console.log(line); };
 Module.printErr = function (line) {
@@ -71,6 +72,7 @@ function tubePaint() {
     tubeContext.fillRect(0, 0, tubeCanvas.width, tubeCanvas.height);
   }
   Module.tubeShown = Module.tubePresents;
+  ++Module.tubePaints;
   if (Module.tubeFirstPresent < 0) Module.tubeFirstPresent = performance.now();
 }
 Module.tubeShow = function (rgba, width, height) {
