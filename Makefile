@@ -112,8 +112,11 @@ web-build:
 	emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=MinSizeRel -DTUBE_WEB_DIR=$(abspath $(WEB))
 	cmake --build $(WEB_CMAKE) -j $(JOBS) --target web
 
+# make serve HOST=0.0.0.0 PORT=8000 serves other machines too, on a fixed port.
+HOST ?= 127.0.0.1
+PORT ?= 0
 serve: web
-	python3 tools/serve_web.py $(WEB)
+	python3 tools/serve_web.py $(WEB) $(PORT) $(HOST)
 
 # The win64 programs in $(WINDOWS)/tube-VERSION-win64.zip: cross-compiled by
 # MinGW-w64 on SDL2, libpng, zlib and giflib built once from Debian's sources

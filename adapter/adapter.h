@@ -29,6 +29,10 @@ bool InTextMode();
 // 0x00RRGGBB, rows stride pixels apart in out, each 6-bit DAC value v shown as
 // (v << 2) | (v >> 4).
 void RenderPicture(uint32_t* out, size_t stride);
+// The same picture as a canvas takes it: each pixel the bytes red, green, blue
+// and 255 in memory order, from a colour table of its own rebuilt only when the
+// colours change, so that a page needs no pass of its own over the pixels.
+void RenderRgba(uint32_t* out, size_t stride);
 // The same picture as pixel values (the bytes of a 256-colour mode, 0 to 15 in a
 // 16-colour mode) into out, and into rgb the 256 colours they show as, red, green
 // and blue of 8 bits each: pixel p of RenderPicture is entry out[p] of rgb.

@@ -97,8 +97,14 @@ void DacOut(uint16_t port, uint8_t value);
 void DacEntryOut(uint8_t index, uint8_t red, uint8_t green, uint8_t blue);  // hw::OutDacEntry
 
 // Input status 1 and the retrace clock. StatusClearRead: the last port access
-// was a status read that found no retrace; any other port access clears it.
+// was a status read that found no retrace. StatusSinceRetrace: only status
+// reads came since one met a retrace. Any other port access clears both.
 extern bool StatusClearRead;
+extern bool StatusSinceRetrace;
+inline void OtherPortAccess() {
+  StatusClearRead = false;
+  StatusSinceRetrace = false;
+}
 void StartClock(adapter::Clock clock);
 uint8_t StatusIn();
 

@@ -8,7 +8,7 @@ namespace hw {
 
 uint8_t InPort(uint16_t port) {
   using namespace vga;
-  if (port != InputStatus) StatusClearRead = false;
+  if (port != InputStatus) OtherPortAccess();
   switch (port) {
     case AttributePort:
     case AttributeRead: return AttributeIn(port);
@@ -27,13 +27,13 @@ uint8_t InPort(uint16_t port) {
 }
 
 void OutDacEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
-  vga::StatusClearRead = false;
+  vga::OtherPortAccess();
   vga::DacEntryOut(index, red, green, blue);
 }
 
 void OutPort(uint16_t port, uint8_t value) {
   using namespace vga;
-  StatusClearRead = false;
+  OtherPortAccess();
   // The palette is rewritten every frame, three data writes to an index write:
   // the data port is tried first.
   if (port == DacData) return DacOut(port, value);

@@ -1,6 +1,8 @@
 // The picture of the current mode as the front ends show it: every pixel through
-// the attribute palette (16-colour modes) and the DAC, as 0x00RRGGBB, or as its
-// pixel values with the 256 colours they stand for.
+// the attribute palette (16-colour modes) and the DAC, as 0x00RRGGBB or as a
+// canvas's bytes, or as its pixel values with the 256 colours they stand for.
+#include <cstring>
+
 #include "adapter/vga.h"
 
 namespace tube {
@@ -12,8 +14,10 @@ bool ColorsStale = true;
 namespace {
 
 // The colour of every pixel value, rebuilt only when the DAC, the palette
-// registers or the mode changed since the last picture.
+// registers or the mode changed since the last picture: 0x00RRGGBB, and the
+// bytes R, G, B, 255 in memory order.
 uint32_t Colors[256];
+uint32_t Rgba[256];
 
 uint32_t Expand(uint8_t v) { return static_cast<uint32_t>((v << 2) | (v >> 4)); }
 
@@ -22,6 +26,10 @@ void BuildColors() {
   for (int i = 0; i < 256; ++i) {
     const uint8_t* entry = Dac + 3 * (planar ? Attribute[i & 0x0F] & 0x3F : i);
     Colors[i] = DisplayOn ? Expand(entry[0]) << 16 | Expand(entry[1]) << 8 | Expand(entry[2]) : 0;
+    const uint8_t bytes[4] = {static_cast<uint8_t>(Colors[i] >> 16),
+                              static_cast<uint8_t>(Colors[i] >> 8), static_cast<uint8_t>(Colors[i]),
+                              255};
+    std::memcpy(&Rgba[i], bytes, 4);
   }
   ColorsStale = false;
 }
@@ -73,6 +81,12 @@ void RenderPicture(uint32_t* out, size_t stride) {
   using namespace vga;
   if (ColorsStale) BuildColors();
   Rows(out, stride, [](uint8_t value) { return Colors[value]; });
+}
+
+void RenderRgba(uint32_t* out, size_t stride) {
+  using namespace vga;
+  if (ColorsStale) BuildColors();
+  Rows(out, stride, [](uint8_t value) { return Rgba[value]; });
 }
 
 void RenderIndexed(uint8_t* out, size_t stride, uint8_t* rgb) {

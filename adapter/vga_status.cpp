@@ -27,6 +27,7 @@ adapter::Clock ClockKind;
 Steady::time_point Origin;
 uint64_t VirtualNs;  // virtual time since power-on
 uint64_t MetUntil;   // the retrace a poll last met counts as in progress until then
+uint64_t MetFrame;   // the frame of that retrace
 uint64_t Retraces;
 void (*Hook)();
 
@@ -51,10 +52,12 @@ uint64_t ElapsedNs() {
 }  // namespace
 
 bool StatusClearRead;
+bool StatusSinceRetrace;
 
 void StartClock(adapter::Clock clock) {
   ClockKind = clock;
   StatusClearRead = false;
+  StatusSinceRetrace = false;
   Origin = Steady::now();
   VirtualNs = 0;
   MetUntil = 0;
@@ -67,7 +70,12 @@ uint8_t StatusIn() {
   const bool real = ClockKind == adapter::Clock::Real;
   // A virtual poll sees the status at its end.
   const uint64_t now = real ? ElapsedNs() : (VirtualNs += PollNs);
-  if (now < MetUntil) {
+  // A coarse clock (a browser's) may read the same across a short frame or
+  // step past MetUntil between two polls. Under one, the polls of one wait,
+  // which come one after the other with no other port access between, find
+  // the retrace their first met; no later poll does.
+  const uint64_t grain = real ? ClockGrainNs() : 0;
+  if (StatusSinceRetrace ? now < MetUntil + grain : grain == 0 && now < MetUntil) {
     StatusClearRead = false;
     return InRetrace;
   }
@@ -76,6 +84,7 @@ uint8_t StatusIn() {
   // progress now or the next one is new.
   uint64_t frame = LineAt(now) / FrameLines;
   if (now >= RetraceStartNs(frame) + RetraceNs) ++frame;
+  if (Retraces > 0 && frame <= MetFrame) frame = MetFrame + 1;
   const uint64_t start = RetraceStartNs(frame);
   if (now < start) {
     // Between retraces one read finds the bit clear and returns at once: a read
@@ -94,11 +103,13 @@ uint8_t StatusIn() {
   }
   StatusClearRead = false;
   ++Retraces;
+  MetFrame = frame;
   if (Hook) Hook();
   // Sleeping overshoots and the hook takes its time, so a real retrace lasts
   // until well after the poll that met it returns: the polls that follow in
   // the same wait must still find it.
   MetUntil = (real ? ElapsedNs() : start) + RetraceNs;
+  StatusSinceRetrace = true;
   return InRetrace;
 }
 

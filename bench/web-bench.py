@@ -1,6 +1,7 @@
 """The web page's goals, measured in headless Chromium on a local server: the
 bytes the demo page loads (gzip), the time from navigation to the first frame
-on the canvas, frames a second over 10 s, the processor time of all Chromium
+on the canvas, the demo's passes and the canvas's paints a second over 10 s
+(one paint at most per display refresh), the processor time of all Chromium
 processes against the native window's (bench/cpu-usage.sh), and the gallery's
 start-up and card rate. Prints one table; asserts nothing.
 Usage: bench/web-bench.py [WEB_DIR [BIN_DIR]]   (build/web, build/bin)"""
@@ -98,23 +99,25 @@ def main():
         session = os.getsid(browser.process.pid)
         hz = os.sysconf("SC_CLK_TCK")
         per_second = []
-        c0, (p0, t0) = ticks_of_session(session), browser.evaluate(
-            "[Module.tubePresents, performance.now()]")
+        c0, (p0, t0, q0) = ticks_of_session(session), browser.evaluate(
+            "[Module.tubePresents, performance.now(), Module.tubePaints]")
         last = p0
         for _ in range(10):
             time.sleep(1)
             p = browser.evaluate("Module.tubePresents")
             per_second.append(p - last)
             last = p
-        c1, (p1, t1) = ticks_of_session(session), browser.evaluate(
-            "[Module.tubePresents, performance.now()]")
+        c1, (p1, t1, q1) = ticks_of_session(session), browser.evaluate(
+            "[Module.tubePresents, performance.now(), Module.tubePaints]")
     finally:
         browser.close()
     seconds = (t1 - t0) / 1000
     fps = (p1 - p0) / seconds
-    rows.append(("frames a second on the canvas over %.1f s" % seconds,
+    rows.append(("the demo's passes a second over %.1f s" % seconds,
                  "%.2f (each second: %s)" % (fps, " ".join(map(str, per_second))),
                  "70, steady", abs(fps - 70.086) < 0.5 and min(per_second) >= 68))
+    rows.append(("the canvas's paints a second", "%.2f" % ((q1 - q0) / seconds),
+                 "<= display refresh", None))
     browser_share = 100 * (c1 - c0) / hz / seconds
 
     native = None

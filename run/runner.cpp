@@ -4,6 +4,7 @@
 #include "run/runner.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "graphics/types.h"
@@ -37,21 +38,26 @@ void WarnAboutData(const Program& program, const char* name) {
   const std::string dir = slash == std::string::npos ? "" : programPath.substr(0, slash + 1);
   for (const DataFile& file : program.data) {
     const std::string path = dir + file.name;
+    // Put together without printf, which the web page would otherwise link.
+    std::string line = name;
+    line.append(": no ").append(file.what).append(": ");
     if (path.size() > Longest) {
-      std::fprintf(stderr,
-                   "%s: no %s: path too long (%zu characters, at most %zu): %s, running without "
-                   "it\n",
-                   name, file.what, path.size(), Longest, path.c_str());
+      line.append("path too long (").append(std::to_string(path.size()));
+      line.append(" characters, at most ").append(std::to_string(Longest)).append("): ");
+      line.append(path);
     } else if (const std::string problem = FileProblem(path); !problem.empty()) {
-      std::fprintf(stderr, "%s: no %s: %s %s, running without it\n", name, file.what, path.c_str(),
-                   problem.c_str());
+      line.append(path).append(" ").append(problem);
+    } else {
+      continue;
     }
+    std::fputs(line.append(", running without it\n").c_str(), stderr);
   }
   if (program.font == nullptr) return;
   const std::string font = FontName(*program.font);
   if (const std::string problem = FileProblem(font); !problem.empty()) {
-    std::fprintf(stderr, "%s: no font: %s %s, running without it\n", name, font.c_str(),
-                 problem.c_str());
+    std::string line = name;
+    line.append(": no font: ").append(font).append(" ").append(problem);
+    std::fputs(line.append(", running without it\n").c_str(), stderr);
   }
 }
 

@@ -3,7 +3,8 @@
 // of them has passed, after one warning per data file the page could not fetch.
 // The window's options and the program's, --help and --version, and the CPU
 // script's frame figures have no place on a page, and leaving them out keeps
-// the page small.
+// the page small, as does writing its messages without printf, whose
+// formatter would be the largest single part of the page's code.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,12 +18,20 @@
 namespace tube {
 
 namespace run {
+namespace {
+
+void Say(const char* name, const std::string& error) {
+  std::string line = name;
+  std::fputs(line.append(": ").append(error).append("\n").c_str(), stderr);
+}
+
+}  // namespace
 
 int RunInWindow(int argc, char** argv, const Program& program) {
   const std::vector<std::string> operands(argv + 1, argv + argc);
   if (program.checkOperands != nullptr) {
     if (const std::string error = program.checkOperands(operands); !error.empty()) {
-      std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+      Say(program.name, error);
       return 2;
     }
   }
@@ -33,7 +42,7 @@ int RunInWindow(int argc, char** argv, const Program& program) {
   settings.shotName = program.name;
   std::string error;
   if (!frontend::OpenWindow(settings, error)) {
-    std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+    Say(program.name, error);
     return 1;
   }
   const int code = CallMain(program, program.name, operands);

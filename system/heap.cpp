@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unordered_map>
 
 #include "system/frontend.h"
@@ -25,7 +26,9 @@ std::unordered_map<void*, uint32_t>& Blocks() {
 // input: it ends the program at once rather than corrupt the figures.
 [[noreturn]] void Misuse(const char* line) {
   frontend::Shutdown();
-  std::fprintf(stderr, "heap: %s\n", line);
+  std::fputs("heap: ", stderr);
+  std::fputs(line, stderr);
+  std::fputc('\n', stderr);
   std::fflush(stderr);
   std::abort();
 }
@@ -46,9 +49,9 @@ void HeapGive(void* block, uint32_t size) {
   auto found = Blocks().find(block);
   if (found == Blocks().end()) Misuse("a block given back that was not taken");
   if (found->second != size) {
-    char line[80];
-    std::snprintf(line, sizeof line, "a block of %u bytes given back as %u", found->second, size);
-    Misuse(line);
+    std::string line = "a block of ";
+    line.append(std::to_string(found->second)).append(" bytes given back as ");
+    Misuse(line.append(std::to_string(size)).c_str());
   }
   Blocks().erase(found);
   std::free(block);

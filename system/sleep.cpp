@@ -8,4 +8,6 @@ namespace tube {
 
 void SleepFor(uint64_t ns) { std::this_thread::sleep_for(std::chrono::nanoseconds(ns)); }
 
+uint64_t ClockGrainNs() { return 0; }
+
 }  // namespace tube

@@ -663,6 +663,42 @@ TEST_F(Adapter, IndexedPictureNamesTheColoursOfThePicture) {
   }
 }
 
+// The canvas's picture is RenderPicture's, byte by byte: red, green, blue, then
+// an opaque alpha, and its table follows the DAC and the palette registers.
+TEST_F(Adapter, CanvasPictureIsThePictureInByteOrder) {
+  const auto check = [](const char* when) {
+    SCOPED_TRACE(when);
+    const std::vector<uint32_t> picture = Picture();
+    std::vector<uint32_t> canvas(picture.size(), 0xDEADu);
+    adapter::RenderRgba(canvas.data(), adapter::PictureWidth());
+    for (size_t p = 0; p < picture.size(); ++p) {
+      uint8_t bytes[4];
+      std::memcpy(bytes, &canvas[p], 4);
+      const uint32_t shown = uint32_t{bytes[0]} << 16 | uint32_t{bytes[1]} << 8 | bytes[2];
+      if (shown != picture[p] || bytes[3] != 255) {
+        ADD_FAILURE() << "pixel " << p << ": " << std::hex << canvas[p] << " for " << picture[p];
+        break;
+      }
+    }
+  };
+  for (const uint16_t mode : {0x13, 0x12, 0x101}) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    SetMode(mode);
+    const uint16_t width = adapter::PictureWidth();
+    SetDac(0xC8, 16, 32, 48);
+    SetDac(0x06, 63, 1, 7);
+    if (mode == 0x12) {
+      PutPixel16(5, 3, 0x06, 80);
+    } else {
+      hw::DisplayWindow()[3 * width + 5] = 0xC8;
+    }
+    check("first picture");
+    SetDac(0xC8, 1, 2, 3);
+    SetDac(0x06, 4, 5, 6);
+    check("after the DAC changed");
+  }
+}
+
 bool InRetrace() { return (hw::InPort(hw::InputStatus) & hw::RetraceBit) != 0; }
 
 // The wait that programs write themselves: out of the retrace in progress, then

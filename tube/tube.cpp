@@ -71,10 +71,12 @@ void InitTube(int16_t front, int16_t back) {
   TubePhase = 0;
   TubeCentreX = static_cast<int16_t>(static_cast<uint16_t>(ScreenRect.X2) >> 1);
   TubeCentreY = static_cast<int16_t>(static_cast<uint16_t>(ScreenRect.Y2) >> 1);
-  // Extended precision in this order (angle, function, x 15, x 1024), rounded to
-  // nearest: the last unit of an entry depends on it.
+  // In this order (angle, function, x 15, x 1024), rounded to nearest: the last
+  // unit of an entry depends on it. Every entry's product lies at least 3e-4
+  // from a half, far beyond the error of double precision, which rounds each as
+  // the exact value does (and spares the page the soft 128-bit long double).
   for (int i = 0; i <= TableSteps; ++i) {
-    const long double angle = i * std::numbers::pi_v<long double> / 256;
+    const double angle = i * std::numbers::pi / 256;
     SinTable[i] = static_cast<int32_t>(std::llround(std::sin(angle) * 15 * 1024));
     CosTable[i] = static_cast<int32_t>(std::llround(std::cos(angle) * 15 * 1024));
   }

@@ -1,6 +1,7 @@
-// The browser front end: shows the adapter's picture on the page's canvas at
-// every retrace, takes the page's key events into the BIOS keyboard buffer
-// through the shared key table, and waits for keys through the browser's timer.
+// The browser front end: hands the adapter's picture to the page at every
+// retrace (the page paints the newest at the display's next refresh), takes the
+// page's key events into the BIOS keyboard buffer through the shared key table,
+// and waits for keys through the browser's timer.
 // The blocking frame loop runs unchanged under ASYNCIFY (the retrace wait sleeps
 // in sleep.cpp). This folder is the only code that sees emscripten; the page's
 // side of it is pre.js.
@@ -20,8 +21,8 @@
 namespace tube {
 
 // The page side, in pre.js.
-EM_JS(void, tube_open, (const char* title, const char* codes),
-      { Module.tubeOpen(UTF8ToString(title), UTF8ToString(codes)); });
+EM_JS(void, tube_open, (const char* title, const char* table),
+      { Module.tubeOpen(UTF8ToString(title), UTF8ToString(table)); });
 EM_JS(void, tube_show, (const uint8_t* rgba, int width, int height),
       { Module.tubeShow(rgba, width, height); });
 EM_JS(int, tube_next_key, (char* code, int size), { return Module.tubeNextKey(code, size); });
@@ -65,10 +66,7 @@ void WebPresent() {
     tube_show(nullptr, 0, 0);
   } else {
     Picture.resize(size_t{width} * height);
-    adapter::RenderPicture(Picture.data(), width);
-    // 0x00RRGGBB to the canvas's byte order on a little-endian machine, opaque.
-    for (uint32_t& p : Picture)
-      p = 0xFF000000u | (p & 0x00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+    adapter::RenderRgba(Picture.data(), width);
     tube_show(reinterpret_cast<const uint8_t*>(Picture.data()), width, height);
   }
   WebPump();
@@ -86,9 +84,12 @@ namespace frontend {
 // The page sizes the canvas itself; of the settings only the title applies.
 bool OpenWindow(const WindowSettings& settings, std::string&) {
   Shutdown();
-  std::string codes;
-  for (const keytable::Key& key : keytable::All()) codes.append(key.code).append(" ");
-  tube_open(settings.title, codes.c_str());
+  // Each code with what it types, so that the page knows a key as the program will.
+  std::string table;
+  for (const keytable::Key& key : keytable::All()) {
+    table.append(key.code).append("=").append(std::to_string(key.character)).append(" ");
+  }
+  tube_open(settings.title, table.c_str());
   Install({WebPump, WebWaitForEvent, WebPresent, WebClose});
   adapter::PowerOn(adapter::Clock::Real);
   adapter::SetRetraceHook(frontend::Present);

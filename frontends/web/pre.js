@@ -1,15 +1,19 @@
 // The page side of the browser front end, run inside each module (the demo, the
 // gallery and the capture tool): the data files fetched from beside the page,
-// the canvas, the keys, full screen, and the end of the program. Text from the
-// program or the address reaches the page as textContent only.
+// the canvas, the keys from the keyboard and from touch, the hint line, full
+// screen, and the end of the program. Text from the program or the address
+// reaches the page as textContent only.
 var tubeCanvas = document.getElementById('screen');
 var tubeContext = tubeCanvas.getContext('2d');
 var tubeStatus = document.getElementById('status');
 var tubeKeys = [];
-var tubeCodes = new Set();
+// What the key table types for each code it knows: a character, or 0.
+var tubeTable = {};
 var tubeErrors = [];
 
 Module.tubePresents = 0;
+Module.tubeShown = 0;  // the picture on the canvas, by its number
+Module.tubePaints = 0;
 Module.tubeFirstPresent = -1;
 Module.print = function (line) { console.log(line); };
 Module.printErr = function (line) {
@@ -20,19 +24,20 @@ Module.printErr = function (line) {
 function tubeSay(text) { tubeStatus.textContent = text; }
 
 // The data files, fetched from beside the page before the program starts (the
-// page may have started the fetches already, while this script was loading); a
-// file that cannot be had is missing, and the program goes on without it as it
-// does natively.
+// page may have started the fetches already, while this script was loading, or
+// brought them itself); a file that cannot be had is missing, and the program
+// goes on without it as it does natively.
 function tubeFetch(name) {
   return fetch(name).then(function (response) {
     if (!response.ok) throw new Error('HTTP ' + response.status);
     return response.arrayBuffer();
   });
 }
-Module.tubeFiles = {};
+Module.tubeFiles = Module.tubeFiles || {};
 Module.preRun = [function () {
   var started = Module.tubeFetches || {};
   (Module.tubeData || []).forEach(function (name) {
+    if (Module.tubeFiles[name]) return;
     addRunDependency(name);
     (started[name] || tubeFetch(name)).then(function (bytes) {
       Module.tubeFiles[name] = new Uint8Array(bytes);
@@ -44,23 +49,43 @@ Module.preRun = [function () {
   });
 }];
 
-function tubeDraw(rgba, width, height) {
-  if (tubeCanvas.width !== width || tubeCanvas.height !== height) {
-    tubeCanvas.width = width;
-    tubeCanvas.height = height;
+function tubeDraw(image) {
+  if (tubeCanvas.width !== image.width || tubeCanvas.height !== image.height) {
+    tubeCanvas.width = image.width;
+    tubeCanvas.height = image.height;
   }
-  tubeContext.putImageData(new ImageData(rgba, width, height), 0, 0);
+  tubeContext.putImageData(image, 0, 0);
 }
 
-Module.tubeShow = function (rgba, width, height) {
-  if (width === 0) {
+// The program hands over a picture at every retrace, 70 a second; the canvas
+// takes only the newest when the display refreshes, so a picture the display
+// would never show is never painted. The copy keeps it whatever the program
+// does with its memory until then; null is the text mode's black.
+var tubeImage = null;
+var tubeFrame = 0;
+function tubePaint() {
+  tubeFrame = 0;
+  if (tubeImage) {
+    tubeDraw(tubeImage);
+  } else {
     tubeContext.fillStyle = '#000';
     tubeContext.fillRect(0, 0, tubeCanvas.width, tubeCanvas.height);
-  } else {
-    tubeDraw(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
   }
+  Module.tubeShown = Module.tubePresents;
+  ++Module.tubePaints;
   if (Module.tubeFirstPresent < 0) Module.tubeFirstPresent = performance.now();
+}
+Module.tubeShow = function (rgba, width, height) {
+  if (width === 0) {
+    tubeImage = null;
+  } else {
+    if (!tubeImage || tubeImage.width !== width || tubeImage.height !== height) {
+      tubeImage = new ImageData(width, height);
+    }
+    tubeImage.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
+  }
   ++Module.tubePresents;
+  if (!tubeFrame) tubeFrame = requestAnimationFrame(tubePaint);
 };
 
 function tubeFullScreen() {
@@ -69,6 +94,23 @@ function tubeFullScreen() {
   } else if (document.documentElement.requestFullscreen) {
     document.documentElement.requestFullscreen().catch(function () {});
   }
+}
+
+// Every key, from the keyboard or from touch, comes here as the pair a key
+// event gives (its KeyboardEvent.code and the character it types, or 0), so
+// the program finds it through the one key table either way. The page may
+// watch them by the key script token each stands for: {Tab}, {F1}, a.
+function tubePress(code, character) {
+  tubeKeys.push([code, character]);
+  if (!Module.tubeOnKey) return;
+  var typed = code in tubeTable ? tubeTable[code] : character;
+  Module.tubeOnKey(typed === 9 ? '{Tab}' : typed ? String.fromCharCode(typed) : '{' + code + '}');
+}
+// A key by the name a page gives it: a character ('1', '.') or a code ('Tab').
+function tubeKey(name) {
+  if (name === 'full') return tubeFullScreen();
+  tubePress(name.length > 1 ? name : '', name.length > 1 ? (name === 'Space' ? 32 : 0)
+                                                         : name.charCodeAt(0));
 }
 
 function tubeKeyDown(event) {
@@ -82,10 +124,10 @@ function tubeKeyDown(event) {
     return;
   }
   var character = event.key.length === 1 ? event.key.charCodeAt(0) : 0;
-  if (tubeCodes.has(event.code) || (character >= 32 && character <= 126)) {
+  if (event.code in tubeTable || (character >= 32 && character <= 126)) {
     // Tab must not move the focus, F1 must not open the browser's help.
     event.preventDefault();
-    tubeKeys.push([event.code, character]);
+    tubePress(event.code, character);
   }
 }
 
@@ -93,15 +135,82 @@ function tubeKeyDown(event) {
 // its frame, whatever keys are waiting.
 Module.tubeClose = function () { tubeKeys.push(['', -2]); };
 
-Module.tubeOpen = function (title, codes) {
+// Touch on the picture: Module.tubeTouch(kind, a, b) hears 'tap' (a, b: where,
+// from 0 to 1 across the picture), 'drag' (a, b: the finger's move since the
+// last call, in CSS pixels), 'pinch' (a: the change of the two fingers'
+// distance, b: their midpoint's upward move) and 'lift' (the fingers left the
+// glass). One finger that moved less than Slop pixels is a tap.
+var TubeSlop = 10;
+function tubeTouches(element) {
+  var start = null, last = null, tap = false;
+  function read(touches) {
+    var a = touches[0], b = touches[1] || a;
+    return { x: (a.clientX + b.clientX) / 2, y: (a.clientY + b.clientY) / 2, n: touches.length,
+             d: Math.hypot(a.clientX - b.clientX, a.clientY - b.clientY) };
+  }
+  function touch(event) {
+    event.preventDefault();
+    var now = event.touches.length ? read(event.touches) : null;
+    if (event.type === 'touchstart' && !last) {
+      start = now;
+      tap = now.n === 1;
+    } else if (now && last && now.n === last.n) {
+      // Until it has moved Slop pixels, a touch may still be a tap.
+      if (tap && Math.abs(now.x - start.x) + Math.abs(now.y - start.y) < TubeSlop) return;
+      tap = false;
+      if (now.n > 1) {
+        Module.tubeTouch('pinch', now.d - last.d, last.y - now.y);
+      } else {
+        Module.tubeTouch('drag', now.x - last.x, now.y - last.y);
+      }
+    } else if (now) {
+      tap = false;  // a finger more or fewer
+    } else {
+      var box = tubeCanvas.getBoundingClientRect();
+      if (tap) {
+        Module.tubeTouch('tap', (start.x - box.left) / box.width, (start.y - box.top) / box.height);
+      }
+      Module.tubeTouch('lift', 0, 0);
+    }
+    last = now;
+  }
+  ['touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(function (type) {
+    element.addEventListener(type, touch, { passive: false });
+  });
+}
+
+// The hint line: shown until hidden, and hidden for good on this browser.
+function tubeHints() {
+  var hints = document.getElementById('hints');
+  if (!hints) return;
+  var root = document.documentElement;
+  function hide(off) {
+    root.classList.toggle('nohints', off);
+    try { localStorage.setItem('tubeHints', off ? 'off' : 'on'); } catch (error) {}
+  }
+  try { root.classList.toggle('nohints', localStorage.getItem('tubeHints') === 'off'); } catch (error) {}
+  document.getElementById('hide').onclick = function () { hide(true); };
+  document.getElementById('show').onclick = function () { hide(false); };
+}
+
+Module.tubeOpen = function (title, table) {
   document.title = title;
-  codes.split(' ').forEach(function (code) { if (code) tubeCodes.add(code); });
+  table.split(' ').forEach(function (entry) {
+    var pair = entry.split('=');
+    if (pair[0]) tubeTable[pair[0]] = Number(pair[1]);
+  });
   tubeCanvas.tabIndex = 0;
   tubeCanvas.focus();
   tubeCanvas.addEventListener('click', function () { tubeCanvas.focus(); });
   tubeCanvas.addEventListener('dblclick', tubeFullScreen);
   document.addEventListener('keydown', tubeKeyDown);
   window.addEventListener('pagehide', Module.tubeClose);
+  if (Module.tubeTouch) tubeTouches(document.getElementById('stage'));
+  document.querySelectorAll('[data-key]').forEach(function (button) {
+    button.onclick = function () { tubeKey(button.dataset.key); };
+  });
+  tubeHints();
+  if (Module.tubeStart) Module.tubeStart();
 };
 
 // The next key as its code and character (-1: none; -2: the page is closing).
@@ -130,7 +239,8 @@ Module.onExit = function (code) {
     return;
   }
   var raw = FS.readFile('/frame.raw');
-  var rgba = new Uint8ClampedArray(320 * 200 * 4);
+  var image = new ImageData(320, 200);
+  var rgba = image.data;
   for (var i = 0; i < 320 * 200; ++i) {
     for (var c = 0; c < 3; ++c) {
       var v = raw[64000 + raw[i] * 3 + c];
@@ -138,7 +248,7 @@ Module.onExit = function (code) {
     }
     rgba[i * 4 + 3] = 255;
   }
-  tubeDraw(rgba, 320, 200);
+  tubeDraw(image);
   window.tubeRaw = function () { return raw.slice(); };
   document.title += ' done';
 };

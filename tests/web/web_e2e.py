@@ -11,7 +11,14 @@
 3. The gallery steps through its cards with Space and Left.
 4. The data-file warnings: none while the page has both files, the native line
    for one it cannot fetch, on the live page and in capture mode alike.
-5. make serve's server answers a NUL in the path with 400.
+5. Touch, on a phone's screen upright and on its side: a tap, a drag, a pinch
+   and a button of the strip press the keys they stand for, and the picture
+   after them is the capture's after those keys at the same passes; nothing
+   covers the picture; the gallery steps both ways by tap and by swipe.
+6. Links: a page opened with #keys= shows the capture of those keys; keys
+   pressed keep the address up to date, compacted; hostile text in it stays text.
+7. From the disk: index.html says what to do, tube-standalone.html draws.
+8. make serve's server answers a NUL in the path with 400.
 
 Usage: web_e2e.py WEB_DIR BIN_DIR  (exit 77: no page or no Chromium)"""
 import os
@@ -143,7 +150,7 @@ def canvas_pixels(browser):
     return width, height, [tuple(rgba[i:i + 3]) for i in range(0, len(rgba), 4)]
 
 
-def check_picture(browser, what):
+def check_picture(browser, what, help_on=True):
     """Not blank; the swatch in place; the help text on: as the window test."""
     width, height, pixels = canvas_pixels(browser)
     colours = len(set(pixels))
@@ -162,9 +169,26 @@ def check_picture(browser, what):
             bad.append((i, colour))
     check(not bad and lit >= 64, "%s: swatch in place (%d of entries 0-127 lit; wrong: %s)"
           % (what, lit, bad[:3]))
+    if not help_on:
+        return
     area = [pixels[y * width + x] for y in range(40, 192) for x in range(10, 310)]
     ink = 100 * sum(p == (255, 255, 255) for p in area) // len(area)
     check(ink >= 2, "%s: help text on (%d%% ink)" % (what, ink))
+
+
+def canvas_fills(browser, what, above):
+    """The canvas fills the page (or the part above `above`) at 4:3, centred."""
+    box = browser.evaluate("(() => { const r = %s.getBoundingClientRect();"
+                           " return [r.left, r.top, r.width, r.height, innerWidth, innerHeight,"
+                           " getComputedStyle(%s).imageRendering]; })()" % (CANVAS, CANVAS))
+    left, top, width, height, view_w, view_h = box[:6]
+    if above is not None:
+        view_h = above
+    check(abs(width * 3 - height * 4) <= 4 and (abs(width - view_w) <= 1 or abs(height - view_h) <= 1)
+          and abs(2 * left + width - view_w) <= 2 and abs(2 * top + height - view_h) <= 2
+          and box[6] == "pixelated",
+          "%s, the canvas fills the page at 4:3, centred, pixelated: %.0f x %.0f in %d x %d, %s"
+          % (what, width, height, view_w, view_h, box[6]))
 
 
 def live_tests(browser, server, folder):
@@ -182,15 +206,17 @@ def live_tests(browser, server, folder):
     check_picture(browser, "after 1 P C + F1 8")
     shot = os.path.join(folder, "web_live.png")
     browser.screenshot(shot)
-    box = browser.evaluate("(() => { const r = %s.getBoundingClientRect();"
-                           " return [r.left, r.top, r.width, r.height, innerWidth, innerHeight,"
-                           " getComputedStyle(%s).imageRendering]; })()" % (CANVAS, CANVAS))
-    left, top, width, height, view_w, view_h, rendering = box
-    check(abs(width * 3 - height * 4) <= 4 and (abs(width - view_w) <= 1 or abs(height - view_h) <= 1)
-          and abs(2 * left + width - view_w) <= 2 and abs(2 * top + height - view_h) <= 2
-          and rendering == "pixelated",
-          "the canvas fills the page at 4:3, centred, pixelated: %.0f x %.0f in %d x %d, %s"
-          % (width, height, view_w, view_h, rendering))
+    # With the hint line the picture fills what is above it; hidden, the page.
+    hints = browser.evaluate("(() => { const r = document.getElementById('hints')"
+                             ".getBoundingClientRect(); return [r.top, r.height,"
+                             " document.querySelector('#hints .keys').offsetWidth > 0]; })()")
+    canvas_fills(browser, "with the hint line", hints[0])
+    check(0 < hints[1] <= 20 and hints[2], "one line of key hints under the picture: %s" % hints)
+    browser.evaluate("document.getElementById('hide').click()")
+    canvas_fills(browser, "without the hint line", None)
+    check(browser.evaluate("localStorage.getItem('tubeHints')") == "off",
+          "hidden hints are remembered")
+    browser.evaluate("document.getElementById('show').click()")
 
     press(browser, "Tab")
     press(browser, "Ctrl+L")
@@ -319,6 +345,252 @@ def server_tests(web_dir):
           % (answers, ", stderr: " + err.splitlines()[-1] if err.strip() else ""))
 
 
+# The keys the program took, each with the number of pictures handed over by
+# then: a key taken at the N-th is handled by the pass that picture belongs to.
+LOG_KEYS = ("window.taken = []; (() => { const next = Module.tubeNextKey;"
+            " Module.tubeNextKey = (code, size) => { const key = tubeKeys[0];"
+            " if (key) taken.push([key[0], key[1], Module.tubePresents]);"
+            " return next(code, size); }; })()")
+
+
+def token(code, character):
+    """The key script token of a key as the page hands it over."""
+    named = {"Tab": "{Tab}", "F1": "{F1}", "Space": "{Space}", "ArrowLeft": "{Left}",
+             "ArrowRight": "{Right}"}
+    if code in named:
+        return named[code]
+    return {"{": "{LBrace}", "}": "{RBrace}"}.get(chr(character), chr(character))
+
+
+def script_of(taken, start="", before=0):
+    """The key script that feeds the taken keys to the same passes; `before`
+    pictures were handed over before the first pass."""
+    script, at = start, 1
+    for code, character, present in taken:
+        present -= before
+        if present > at:
+            script += "{wait %d}" % (present - at)
+            at = present
+        script += token(code, character)
+    return script
+
+
+def expected_canvas(bin_dir, folder, script, shown):
+    """What the canvas shows at the retrace of pass `shown`: the picture that
+    pass N - 1 left in display memory through the DAC that pass N set."""
+    pixels = native_raw(bin_dir, script, shown - 1, folder)[:64000]
+    dac = native_raw(bin_dir, script, shown, folder)[64000:]
+    out = []
+    for p in pixels:
+        out.append(tuple((v << 2) | (v >> 4) for v in dac[3 * p:3 * p + 3]))
+    return out
+
+
+def snapshot(browser):
+    shown, taken, width, rgba = browser.evaluate(
+        "(() => { const c = %s; const d = c.getContext('2d').getImageData(0, 0, c.width, c.height);"
+        " return [Module.tubeShown, taken.slice(), c.width, Array.from(d.data)]; })()" % CANVAS)
+    return shown, taken, width, [tuple(rgba[i:i + 3]) for i in range(0, len(rgba), 4)]
+
+
+def pictures_before(browser, bin_dir, folder, start):
+    """How many pictures the page handed over before the demo's first pass
+    (the mode set meets retraces too): the count at which the canvas, with
+    no key pressed since the start, is the capture of the start's keys."""
+    shown, _, _, page = snapshot(browser)
+    for before in range(0, 12):
+        if shown - before >= 2 and page == expected_canvas(bin_dir, folder, start, shown - before):
+            return before
+    return None
+
+
+def check_same_as_capture(browser, bin_dir, folder, what, before, start=""):
+    """The canvas is the capture of the keys the page took, each at the pass
+    that took it. A browser's clock may rarely make a pass meet two retraces,
+    so the count of pictures before the first pass is found again, near the
+    one found at the start, with every key at its pass by the same count."""
+    shown, taken, width, page = snapshot(browser)
+    for near in (0, 1, -1, 2, -2, 3, -3):
+        if before is None or width != 320:
+            break
+        script = script_of(taken, start, before + near)
+        if page == expected_canvas(bin_dir, folder, script, shown - before - near):
+            check(True, "%s: the canvas at pass %d is the capture of %r (%d pictures before"
+                  " the first pass)" % (what, shown - before - near, script, before + near))
+            return taken
+    check(False, "%s: the canvas at %d pictures is no capture of the keys %s" % (what, shown, taken))
+    return taken
+
+
+def touch(browser, kind, *points):
+    browser.page("Input.dispatchTouchEvent", type=kind,
+                 touchPoints=[{"x": x, "y": y, "id": i} for i, (x, y) in enumerate(points)])
+
+
+def gesture(browser, tracks, steps=8):
+    """Fingers moved together from the start to the end of their tracks."""
+    touch(browser, "touchStart", *[t[0] for t in tracks])
+    for k in range(1, steps + 1):
+        touch(browser, "touchMove", *[(a[0] + (b[0] - a[0]) * k / steps,
+                                       a[1] + (b[1] - a[1]) * k / steps) for a, b in tracks])
+    # The fingers leave one by one: a single end of two fingers leaves the
+    # browser's emulated screen with one still down.
+    for n in range(len(tracks) - 1, 0, -1):
+        touch(browser, "touchMove", *[t[1] for t in tracks[:n]])
+    touch(browser, "touchEnd")
+
+
+def rect(browser, selector):
+    return browser.evaluate("(() => { const r = document.querySelector(%r).getBoundingClientRect();"
+                            " return [r.left, r.top, r.right, r.bottom]; })()" % selector)
+
+
+def apart(a, b):
+    return a[2] <= b[0] or b[2] <= a[0] or a[3] <= b[1] or b[3] <= a[1]
+
+
+def phone(browser, width, height):
+    browser.page("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                 deviceScaleFactor=1, mobile=True)
+
+
+def phone_layout(browser, folder, what):
+    canvas, strip, hints = rect(browser, "#screen"), rect(browser, "#strip"), rect(browser, "#hints")
+    inside = 0 <= canvas[0] and canvas[2] <= browser.evaluate("innerWidth") + 1
+    check(inside and apart(canvas, strip) and apart(canvas, hints) and strip[2] > strip[0]
+          and browser.evaluate("document.querySelector('#hints .taps').offsetWidth > 0"),
+          "%s: the picture %s, the strip %s and the touch hints %s do not overlap"
+          % (what, canvas, strip, hints))
+    browser.screenshot(os.path.join(os.environ.get("TUBE_WEB_SHOTS", folder), "phone-%s.png" % what))
+
+
+def touch_tests(browser, server, bin_dir, folder):
+    browser.page("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+    try:
+        # The gallery first: after a pinch the emulated screen sends a page that
+        # follows only clicks.
+        phone(browser, 844, 390)
+        browser.navigate(server.url("gallery.html"))
+        browser.wait_for("window.Module && Module.tubePresents > 0")
+        size = "[%s.width, %s.height]" % (CANVAS, CANVAS)
+        seen = [browser.evaluate(size)]
+        for kind in ("tap right", "swipe left", "swipe right", "tap left"):
+            presents = browser.evaluate("Module.tubePresents")
+            c = rect(browser, "#screen")
+            x, y = c[0] + (c[2] - c[0]) * (0.25 if kind == "tap left" else 0.75), (c[1] + c[3]) / 2
+            if kind.startswith("tap"):
+                touch(browser, "touchStart", (x, y))
+                touch(browser, "touchEnd")
+            else:
+                gesture(browser, [((x, y), (x + (-80 if kind == "swipe left" else 80), y))])
+            browser.wait_for("Module.tubePresents > %d" % presents, timeout=10)
+            seen.append(browser.evaluate(size))
+        check(seen == [[320, 200], [640, 200], [640, 350], [640, 200], [320, 200]],
+              "the gallery steps by tap right, swipe left, swipe right, tap left: %s" % seen)
+        phone(browser, 390, 844)
+        browser.navigate(server.url("index.html"))
+        browser.wait_for("window.Module && Module.tubePresents > 12")
+        browser.evaluate(LOG_KEYS)
+        before = pictures_before(browser, bin_dir, folder, "")
+        check(before is not None, "the live demo is the capture, %s pictures before its first pass"
+              % before)
+        phone_layout(browser, folder, "upright")
+        c = rect(browser, "#screen")
+        x, y = (c[0] + c[2]) / 2, (c[1] + c[3]) / 2
+        touch(browser, "touchStart", (x, y))
+        touch(browser, "touchEnd")
+        gesture(browser, [((x - 40, y), (x + 24, y))])          # 64 px right: 4 x '.'
+        gesture(browser, [((x, y + 20), (x, y - 28))])          # 48 px up: 3 x 'a'
+        gesture(browser, [((x - 45, y), (x - 65, y)), ((x + 45, y), (x + 65, y))])  # 40 px apart: 2 x 's'
+        gesture(browser, [((x - 40, y + 20), (x - 40, y - 12)),
+                          ((x + 40, y + 20), (x + 40, y - 12))])  # 32 px up: 2 x 'e'
+        b = rect(browser, "#strip [data-key=p]")
+        touch(browser, "touchStart", ((b[0] + b[2]) / 2, (b[1] + b[3]) / 2))
+        touch(browser, "touchEnd")
+        browser.wait_for("taken.length >= 13", timeout=5)
+        time.sleep(0.3)
+        taken = check_same_as_capture(browser, bin_dir, folder, "tap, drag, pinch, button", before)
+        typed = "".join(token(k[0], k[1]) for k in taken)
+        check(typed == "1....aaasseep", "the gestures pressed 1, . x 4, a x 3, s x 2, e x 2, p: %r"
+              % typed)
+        phone(browser, 844, 390)
+        time.sleep(0.2)
+        phone_layout(browser, folder, "on its side")
+    finally:
+        browser.page("Emulation.setTouchEmulationEnabled", enabled=False)
+        browser.page("Emulation.clearDeviceMetricsOverride")
+
+
+def address(browser):
+    time.sleep(0.3)  # the page sets the address 150 ms after a burst of keys
+    return urllib.parse.unquote(browser.evaluate("location.hash"))
+
+
+def type_keys(browser, text):
+    for ch in text:
+        if ch == "\t":
+            press(browser, "Tab")
+        else:
+            browser.key(ch, "", ch, ord(ch.upper()), 8 if ch.isupper() or ch in "+*<>" else 0)
+
+
+def open_fresh(browser, url):
+    """Loads url anew: from the same page, a change of #keys= alone would not."""
+    browser.navigate("about:blank")
+    browser.wait_for("location.href === 'about:blank'")
+    browser.navigate(url)
+    browser.wait_for("location.href !== 'about:blank' && document.readyState !== 'loading'")
+
+
+def link_tests(browser, server, bin_dir, folder):
+    link = "AAA>>>>g{Tab}1"  # compacted already: each group's keys in the page's order
+    open_fresh(browser, server.url("index.html#keys=" + urllib.parse.quote(link)))
+    browser.wait_for("window.Module && Module.tubePresents > 25")
+    browser.evaluate(LOG_KEYS)
+    before = pictures_before(browser, bin_dir, folder, link)
+    check(before is not None, "#keys=%s: the canvas is the capture of those keys (%s pictures"
+          " before the first pass)" % (link, before))
+    check(address(browser) == "#keys=" + link, "the address keeps the link's keys: %r"
+          % address(browser))
+    # Each step from the one before: (keys typed, the address after them).
+    steps = [
+        ("a" * 10, "AAAA>>>>g{Tab}1"),
+        ("+" * 25, "AAAA>>>>g" + "+" * 22 + "{Tab}1"),  # 44 points at most
+        ("pp" + "ws" + "s" + "\t", "AAAA>>>>g" + "+" * 22 + "1"),  # back where they were
+        ("g" * 9 + "t", "AAAA>>>>" + "g" * 6 + "+" * 22 + "1"),  # a shift of 9 at most
+    ]
+    for typed, want in steps:
+        type_keys(browser, typed)
+        got = address(browser)
+        check(got == "#keys=" + want, "after %r the address is %r" % (typed, got))
+    press(browser, "Escape")
+    time.sleep(0.3)
+    check(address(browser).endswith("1"), "Escape is not kept in the address")
+
+    for hash_text, said in (("<img src=x onerror=window.hacked=1>", "no use for"),
+                            ("a" * 2001, "longer than 2000"), ("%E0%A4%A", "URI")):
+        open_fresh(browser, server.url("index.html#keys=" + hash_text))
+        browser.wait_for("window.Module && Module.tubePresents > 0")
+        status = browser.evaluate(
+            "[document.getElementById('status').textContent,"
+            " document.getElementById('status').childElementCount, window.hacked || 0]")
+        check(said in status[0] and status[1] == 0 and status[2] == 0,
+              "#keys=%s...: one line of text %r, the demo runs" % (hash_text[:12], status[0]))
+
+
+def file_tests(browser, web_dir):
+    base = "file://" + os.path.abspath(web_dir) + "/"
+    open_fresh(browser, base + "index.html")
+    said = browser.wait_for("document.getElementById('status').textContent")
+    check("make serve" in said and "tube-standalone.html" in said,
+          "index.html from the disk says what to do: %r" % said)
+    open_fresh(browser, base + "tube-standalone.html")
+    browser.wait_for("window.Module && Module.tubePresents > 10")
+    time.sleep(0.1)
+    check(browser.evaluate("tubeErrors") == [], "tube-standalone.html brings its data files")
+    check_picture(browser, "tube-standalone.html from the disk", help_on=False)
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
@@ -336,6 +608,9 @@ def main():
             close_tests(browser, server)
             gallery_tests(browser, server)
             data_tests(browser, server, web_dir, folder)
+            touch_tests(browser, server, bin_dir, folder)
+            link_tests(browser, server, bin_dir, folder)
+            file_tests(browser, web_dir)
         server_tests(web_dir)
     finally:
         browser.close()
