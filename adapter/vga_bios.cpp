@@ -27,11 +27,11 @@ void TellNoScreen() {
   if (PoweredOn || Told) return;
   Told = true;
   const std::string path = ProgramPath();
-  const std::string name = path.substr(path.find_last_of('/') + 1);
-  std::fprintf(stderr,
-               "%s: the library cannot show a screen without a runner: use run::RunInWindow or "
-               "run::RunCaptured\n",
-               name.c_str());
+  // Without printf, which the web page would otherwise link for this one line.
+  const std::string line = path.substr(path.find_last_of('/') + 1) +
+                           ": the library cannot show a screen without a runner: use "
+                           "run::RunInWindow or run::RunCaptured\n";
+  std::fputs(line.c_str(), stderr);
 }
 
 constexpr VideoMode Modes[] = {
