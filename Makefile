@@ -70,8 +70,9 @@ test:
 	tools/check-format.sh
 
 # The library for other programs: headers, static libraries, the CMake package,
-# pkg-config files and the font under PREFIX.
+# pkg-config files and the font under PREFIX; and pkg-config, to read its files.
 install: build
+	@tools/install-deps.sh run pkg-config
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The library for programs built as web pages: the same package built with

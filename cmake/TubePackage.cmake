@@ -113,8 +113,9 @@ install(TARGETS ${TUBE_PACKAGE_TARGETS} EXPORT TubeTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(DIRECTORY ${TUBE_PUBLIC_DIR}/tube DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
         PATTERN data.h EXCLUDE)
-# data.h names the font's folder as the install puts it, --prefix included, so
-# that CMake and pkg-config users alike find it with no flag of their own.
+# data.h learns the way from its own folder to the font's, so that CMake and
+# pkg-config users alike find it with no flag of their own, wherever the prefix
+# is put or moved.
 install(CODE "set(TUBE_HEADER ${TUBE_PUBLIC_DIR}/tube/data.h)
               set(TUBE_INCLUDE_SUBDIR ${CMAKE_INSTALL_INCLUDEDIR})
               set(TUBE_DATA_SUBDIR ${TUBE_DATA_INSTALL_DIR})
@@ -149,7 +150,8 @@ install(FILES ${CMAKE_BINARY_DIR}/TubeConfig.cmake ${CMAKE_BINARY_DIR}/TubeConfi
 
 # pkg-config: tube (the library), tube-window and tube-capture (the runners and
 # their mains). The prefix is found from the file's own place, so an install
-# with --prefix at install time is still right.
+# with --prefix at install time, or a prefix moved since, is still right. The
+# Cflags carry -std=c++20, as the targets carry cxx_std_20.
 set(TUBE_PKGCONFIG_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 file(RELATIVE_PATH TUBE_PKGCONFIG_TO_PREFIX /prefix/${TUBE_PKGCONFIG_INSTALL_DIR} /prefix)
 foreach(pc tube tube-window tube-capture)

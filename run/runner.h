@@ -32,9 +32,9 @@ struct FontFile {
 };
 
 // The library's own proportional font, "sansf16b.fnt", found as LibraryFile
-// finds it. Internal linkage, like LibraryFile: the folder is the installed
+// finds it. Internal linkage, like LibraryDataDir: the folder is the installed
 // package's as the program's own build sees it.
-static constexpr FontFile LibraryFont = {"sansf16b.fnt", TUBE_DATA_DIR};
+static constexpr FontFile LibraryFont = {"sansf16b.fnt", LibraryDataDir};
 
 struct Program {
   const char* name;     // messages, --help and --version start with it: "tube"

@@ -45,9 +45,12 @@ for path in usr/bin/tube usr/bin/tube-capture usr/bin/vga-gallery usr/bin/pcx-vi
   set -- "$ROOT"/$path
   [ -e "$1" ] || fail "the package has no $path"
 done
-# A program built on the installed library looks for the font where it is.
-grep -q '^#define TUBE_DATA_DIR "/usr/share/tube"$' "$ROOT/usr/include/tube/data.h" ||
-  fail "tube/data.h does not name /usr/share/tube as the data folder"
+# A program built on the installed library looks for the font where it is: the
+# header holds the way from its own folder, relative, which leads to /usr/share/tube.
+way=$(sed -n 's/^constexpr std::string_view DataFromHeader = "\(.*\)";$/\1/p' \
+  "$ROOT/usr/include/tube/data.h")
+[ -n "$way" ] && [ "$(realpath -m "/usr/include/tube/$way")" = /usr/share/tube ] ||
+  fail "tube/data.h does not lead from /usr/include/tube to /usr/share/tube (its way: \"$way\")"
 cmp -s "$ROOT/usr/share/tube/sansf16b.fnt" "$BIN/sansf16b.fnt" || fail "the packaged font differs"
 for license in Zlib bitstream-vera; do
   grep -q "^License: $license$" "$ROOT/usr/share/doc/tube/copyright" ||

@@ -1,7 +1,9 @@
 // The library as another program sees it: installed with cmake --install into a
-// temporary prefix, an example built out of the tree by a small CMake project
-// through find_package(Tube) and another through pkg-config, both run headless
-// and their frames checked; a program that includes X11 beside every installed
+// temporary prefix that is then moved elsewhere, an example built out of the
+// tree by a small CMake project through find_package(Tube) and another through
+// pkg-config, both run headless and their frames checked; a program of text in
+// the library's font, built both ways with no flag of its own, finding the font
+// in the moved prefix; a program that includes X11 beside every installed
 // header; the viewer's answer to files it cannot show; the planar example of
 // the tree, whose patterns are checked in its frame; and the tests kept out of
 // the build's folder of programs.
@@ -10,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -42,14 +45,22 @@ class Package : public ::testing::Test {
     dir = shell::NewScratch("package");
     fs::create_directories(dir / "consumer");
     const std::string cmake = Quote(TUBE_CMAKE_COMMAND);
-    const std::string prefix = (dir / "prefix").string();
-    Result r = Shell(cmake + " --install " + Quote(TUBE_BUILD_DIR) + " --prefix " + Quote(prefix));
+    // Installed in one place and used from another: nothing may lead back to
+    // where the install put it.
+    const fs::path installed = dir / "installed";
+    Result r = Shell(cmake + " --install " + Quote(TUBE_BUILD_DIR) + " --prefix " +
+                     Quote(installed.string()));
     ASSERT_EQ(r.code, 0) << r.err;
+    const std::string prefix = Prefix().string();
+    fs::create_directories(Prefix().parent_path());
+    fs::rename(installed, Prefix());
 
     WriteX11Program(prefix + "/include/tube");
+    WriteTextProgram();
     // The whole of what a user writes to build the viewer against the package;
-    // and the program beside X11, with every warning an error (a macro of the
-    // library's that X11 redefines, or the other way round, is a warning).
+    // the program beside X11, with every warning an error (a macro of the
+    // library's that X11 redefines, or the other way round, is a warning); and
+    // the text program, which names no C++ standard: the targets give it.
     std::ofstream(dir / "consumer" / "CMakeLists.txt")
         << "cmake_minimum_required(VERSION 3.20)\n"
            "project(viewer CXX)\n"
@@ -59,7 +70,9 @@ class Package : public ::testing::Test {
            "target_link_libraries(pcx-view-capture PRIVATE Tube::Tube Tube::capture_main)\n"
            "add_executable(x11-capture x11.cpp)\n"
            "target_compile_options(x11-capture PRIVATE -Wall -Wextra -Werror)\n"
-           "target_link_libraries(x11-capture PRIVATE Tube::Tube Tube::capture_main)\n";
+           "target_link_libraries(x11-capture PRIVATE Tube::Tube Tube::capture_main)\n"
+           "add_executable(text-capture text.cpp)\n"
+           "target_link_libraries(text-capture PRIVATE Tube::Tube Tube::capture_main)\n";
     const std::string build = (dir / "consumer" / "build").string();
     r = Shell(cmake + " -S " + Quote((dir / "consumer").string()) + " -B " + Quote(build) +
               " -DCMAKE_PREFIX_PATH=" + Quote(prefix) + " -DCMAKE_CXX_COMPILER=" +
@@ -74,6 +87,39 @@ class Package : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(built) << "the package did not install or build"; }
 
   static fs::path Viewer() { return dir / "consumer" / "build" / "pcx-view-capture"; }
+  static fs::path Prefix() { return dir / "moved" / "prefix"; }
+  static std::string PkgConfig() {
+    return "PKG_CONFIG_PATH=" + Quote((Prefix() / "lib" / "pkgconfig").string()) + " pkg-config";
+  }
+
+  // consumer/text.cpp: TextLine in colour 15 at (TextX, TextY) on black, in
+  // the font the runner gave it.
+  static constexpr const char* TextLine = "Found in the moved prefix";
+  static constexpr int TextX = 20, TextY = 90;
+  static void WriteTextProgram() {
+    const std::string draw = "  tube::ScreenOps.OutText(" + std::to_string(TextX) + ", " +
+                             std::to_string(TextY) + ", \"" + TextLine + "\");\n";
+    std::ofstream(dir / "consumer" / "text.cpp") << R"(#include <tube/runner.h>
+#include <tube/screen.h>
+
+namespace {
+int Main(int, char**, void*) {
+  tube::InitGraphics(tube::ModeRow(8));
+  tube::DrawColor = 15;
+)" << draw << R"(  tube::WaitRetrace();
+  tube::run::FrameDone();
+  tube::CloseGraphics();
+  return 0;
+}
+}  // namespace
+
+const tube::run::Program tube::run::TubeProgram = {
+    .name = "text", .title = "Text", .summary = "A line in the library's font.",
+    .notes = nullptr, .operands = nullptr, .data = {}, .marksFrames = true,
+    .frameName = "frame", .withoutScreen = nullptr, .main = Main, .context = nullptr,
+};
+)";
+  }
 
   // consumer/x11.cpp: a program that includes X11's Xlib.h after every header
   // in include (before them with X11_FIRST) and uses X11's Font, None and Bool
@@ -128,7 +174,7 @@ TEST(BuildTree, TheTestsLieApartFromThePrograms) {
 }
 
 TEST_F(Package, InstallsThePublicFaceAndNothingOfTheEmulatorOrTheDemo) {
-  const fs::path include = dir / "prefix" / "include" / "tube";
+  const fs::path include = Prefix() / "include" / "tube";
   for (const char* name : {"graphics.h", "screen.h", "palette.h", "hsv.h", "pcx.h", "font.h",
                            "keyboard.h", "options.h", "runner.h", "capture_runner.h", "data.h"}) {
     EXPECT_TRUE(fs::exists(include / name)) << name;
@@ -136,7 +182,7 @@ TEST_F(Package, InstallsThePublicFaceAndNothingOfTheEmulatorOrTheDemo) {
   for (const char* name : {"vga.h", "adapter.h", "frontend.h", "demo.h", "tube.h", "reader.h"}) {
     EXPECT_FALSE(fs::exists(include / name)) << name;
   }
-  EXPECT_TRUE(fs::exists(dir / "prefix" / "share" / "tube" / "sansf16b.fnt"));
+  EXPECT_TRUE(fs::exists(Prefix() / "share" / "tube" / "sansf16b.fnt"));
 }
 
 TEST_F(Package, TheViewerBuiltAgainstItShowsAPictureInItsOwnColours) {
@@ -233,13 +279,12 @@ TEST_F(Package, AFileTheViewerCannotShowIsOneLineAndAFailure) {
 // folder without the font, finds the font in the prefix and draws its text.
 TEST_F(Package, PkgConfigBuildsAProgramThatFindsTheInstalledFont) {
   const fs::path program = dir / "draw-13h-capture";
-  const std::string pc =
-      "PKG_CONFIG_PATH=" + Quote((dir / "prefix" / "lib" / "pkgconfig").string());
-  Result r = Shell(pc + " pkg-config --exists tube tube-capture tube-window");
+  const std::string pc = PkgConfig();
+  Result r = Shell(pc + " --exists tube tube-capture tube-window");
   EXPECT_EQ(r.code, 0) << r.err;
   r = Shell(Quote(TUBE_CXX_COMPILER) + " -std=c++20 " + TUBE_CONSUMER_FLAGS + " " +
             Quote(TUBE_SOURCE_DIR "/examples/draw_13h.cpp") + " -o " + Quote(program.string()) +
-            " $(" + pc + " pkg-config --cflags --libs tube-capture)");
+            " $(" + pc + " --cflags --libs tube-capture)");
   ASSERT_EQ(r.code, 0) << r.err;
   ASSERT_FALSE(fs::exists(dir / "sansf16b.fnt"));
   const fs::path raw = dir / "draw.raw";
@@ -253,17 +298,59 @@ TEST_F(Package, PkgConfigBuildsAProgramThatFindsTheInstalledFont) {
   EXPECT_GT(ink, 200) << "the title's text is missing: the font was not found";
 }
 
+// The text program, built on the moved prefix by CMake and by a plain pkg-config
+// command line, neither asking for C++20 itself, and run from a folder without
+// the font: the font comes from the moved prefix's share/tube, so the line
+// holds exactly the ink of that font's glyphs, and nothing is warned about.
+TEST_F(Package, AProgramOnTheMovedPrefixFindsTheFontThere) {
+  const std::string font = ReadText(Prefix() / "share" / "tube" / "sansf16b.fnt");
+  ASSERT_EQ(font.size(), 1u + 256 * 16);
+  int glyphInk = 0;
+  for (const char* c = TextLine; *c != '\0'; ++c) {
+    for (int row = 0; row < 16; ++row)
+      glyphInk +=
+          std::popcount(static_cast<uint8_t>(font[1 + 16 * static_cast<uint8_t>(*c) + row]));
+  }
+  const fs::path bare = dir / "bare", pkgProgram = bare / "text-capture";
+  fs::create_directories(bare / "run");
+  Result r =
+      Shell(Quote(TUBE_CXX_COMPILER) + " " + TUBE_CONSUMER_FLAGS + " " +
+            Quote((dir / "consumer" / "text.cpp").string()) + " -o " + Quote(pkgProgram.string()) +
+            " $(" + PkgConfig() + " --cflags --libs tube-capture)");
+  ASSERT_EQ(r.code, 0) << r.err;
+  for (const fs::path& program : {dir / "consumer" / "build" / "text-capture", pkgProgram}) {
+    SCOPED_TRACE(program.string());
+    ASSERT_FALSE(fs::exists(program.parent_path() / "sansf16b.fnt"));
+    const fs::path raw = dir / "text.raw";
+    r = Shell("cd " + Quote((bare / "run").string()) + " && " + Quote(program.string()) +
+              " --raw " + Quote(raw.string()));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string shot = ReadText(raw);
+    ASSERT_EQ(shot.size(), 64000u + 768u);
+    int ink = 0, stray = 0;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        const int value = static_cast<uint8_t>(shot[y * 320 + x]);
+        const bool line = y >= TextY && y < TextY + 16 && x >= TextX;
+        ink += line && value == 15;
+        stray += !(line && value == 15) && value != 0;
+      }
+    }
+    EXPECT_EQ(ink, glyphInk) << "the line is not in the prefix's font";
+    EXPECT_EQ(stray, 0);
+  }
+}
+
 // The program beside X11, built by CMake with X11 after the library's headers
 // and by pkg-config with X11 before them: the same frame, in the colour that
 // says each Font, None and Bool was the one meant, with its text.
 TEST_F(Package, AProgramIncludesX11BeforeOrAfterEveryHeader) {
   const fs::path first = dir / "x11-first-capture";
-  const std::string pc =
-      "PKG_CONFIG_PATH=" + Quote((dir / "prefix" / "lib" / "pkgconfig").string());
-  Result r =
-      Shell(Quote(TUBE_CXX_COMPILER) + " -std=c++20 -Wall -Wextra -Werror -DX11_FIRST " +
-            TUBE_CONSUMER_FLAGS + " " + Quote((dir / "consumer" / "x11.cpp").string()) + " -o " +
-            Quote(first.string()) + " $(" + pc + " pkg-config --cflags --libs tube-capture)");
+  const std::string pc = PkgConfig();
+  Result r = Shell(Quote(TUBE_CXX_COMPILER) + " -std=c++20 -Wall -Wextra -Werror -DX11_FIRST " +
+                   TUBE_CONSUMER_FLAGS + " " + Quote((dir / "consumer" / "x11.cpp").string()) +
+                   " -o " + Quote(first.string()) + " $(" + pc + " --cflags --libs tube-capture)");
   ASSERT_EQ(r.code, 0) << r.err;
   std::string shots[2];
   const fs::path programs[2] = {dir / "consumer" / "build" / "x11-capture", first};
@@ -286,8 +373,8 @@ TEST_F(Package, AProgramIncludesX11BeforeOrAfterEveryHeader) {
 }
 
 // The first program of the library's guide, exactly as the page has it, built
-// with pkg-config and run from a folder without the font: its box, and its
-// text in the font the runner loads.
+// with pkg-config as the page says (no -std of its own) and run from a folder
+// without the font: its box, and its text in the font the runner loads.
 TEST_F(Package, TheGuidesFirstProgramWorksAsWritten) {
   const std::string page = ReadText(TUBE_SOURCE_DIR "/docs/library.md");
   const size_t start = page.find("```cpp\n");
@@ -296,11 +383,10 @@ TEST_F(Package, TheGuidesFirstProgramWorksAsWritten) {
   ASSERT_NE(end, std::string::npos);
   const fs::path source = dir / "box.cpp", program = dir / "box-capture";
   std::ofstream(source) << page.substr(start + 7, end - start - 7);
-  const std::string pc =
-      "PKG_CONFIG_PATH=" + Quote((dir / "prefix" / "lib" / "pkgconfig").string());
-  Result r = Shell(Quote(TUBE_CXX_COMPILER) + " -std=c++20 " + TUBE_CONSUMER_FLAGS + " " +
-                   Quote(source.string()) + " -o " + Quote(program.string()) + " $(" + pc +
-                   " pkg-config --cflags --libs tube-capture)");
+  const std::string pc = PkgConfig();
+  Result r =
+      Shell(Quote(TUBE_CXX_COMPILER) + " " + TUBE_CONSUMER_FLAGS + " " + Quote(source.string()) +
+            " -o " + Quote(program.string()) + " $(" + pc + " --cflags --libs tube-capture)");
   ASSERT_EQ(r.code, 0) << r.err;
   const fs::path raw = dir / "box.raw";
   r = Shell(Quote(program.string()) + " --raw " + Quote(raw.string()));
