@@ -5,8 +5,10 @@
 // the library's font, built both ways with no flag of its own, finding the font
 // in the moved prefix; a program that includes X11 beside every installed
 // header; the viewer's answer to files it cannot show; the planar example of
-// the tree, whose patterns are checked in its frame; and the tests kept out of
-// the build's folder of programs.
+// the tree, whose patterns are checked in its frame; a program of the routines
+// a new user reaches for (its own colours, a remapped picture, text, a grab,
+// shapes and a flood fill), built both ways, once beside X11, its frame checked
+// against references; and the tests kept out of the build's folder of programs.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,7 +17,9 @@
 #include <bit>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "system/program.h"
@@ -57,10 +61,12 @@ class Package : public ::testing::Test {
 
     WriteX11Program(prefix + "/include/tube");
     WriteTextProgram();
+    WriteTourProgram();
     // The whole of what a user writes to build the viewer against the package;
     // the program beside X11, with every warning an error (a macro of the
-    // library's that X11 redefines, or the other way round, is a warning); and
-    // the text program, which names no C++ standard: the targets give it.
+    // library's that X11 redefines, or the other way round, is a warning); the
+    // text program, which names no C++ standard: the targets give it; and the
+    // tour, warnings as errors too.
     std::ofstream(dir / "consumer" / "CMakeLists.txt")
         << "cmake_minimum_required(VERSION 3.20)\n"
            "project(viewer CXX)\n"
@@ -72,7 +78,10 @@ class Package : public ::testing::Test {
            "target_compile_options(x11-capture PRIVATE -Wall -Wextra -Werror)\n"
            "target_link_libraries(x11-capture PRIVATE Tube::Tube Tube::capture_main)\n"
            "add_executable(text-capture text.cpp)\n"
-           "target_link_libraries(text-capture PRIVATE Tube::Tube Tube::capture_main)\n";
+           "target_link_libraries(text-capture PRIVATE Tube::Tube Tube::capture_main)\n"
+           "add_executable(tour-capture tour.cpp)\n"
+           "target_compile_options(tour-capture PRIVATE -Wall -Wextra -Werror)\n"
+           "target_link_libraries(tour-capture PRIVATE Tube::Tube Tube::capture_main)\n";
     const std::string build = (dir / "consumer" / "build").string();
     r = Shell(cmake + " -S " + Quote((dir / "consumer").string()) + " -B " + Quote(build) +
               " -DCMAKE_PREFIX_PATH=" + Quote(prefix) + " -DCMAKE_CXX_COMPILER=" +
@@ -116,6 +125,125 @@ int Main(int, char**, void*) {
 const tube::run::Program tube::run::TubeProgram = {
     .name = "text", .title = "Text", .summary = "A line in the library's font.",
     .notes = nullptr, .operands = nullptr, .data = {}, .marksFrames = true,
+    .frameName = "frame", .withoutScreen = nullptr, .main = Main, .context = nullptr,
+};
+)";
+  }
+
+  // The ink of line in the font file's glyphs: what OutText draws of it when
+  // no glyph overlaps another or the screen's edge.
+  static int GlyphInk(const std::string& font, const char* line) {
+    int ink = 0;
+    for (const char* c = line; *c != '\0'; ++c) {
+      for (int row = 0; row < 16; ++row)
+        ink += std::popcount(static_cast<uint8_t>(font[1 + 16 * static_cast<uint8_t>(*c) + row]));
+    }
+    return ink;
+  }
+
+  // consumer/tour.cpp, on black in mode 13h: its own ramp in the reserved
+  // entries RampFirst on, entry i (2i, 2i, i) in the DAC's six bits (so entry 0
+  // is black); the picture named on its command line, remapped around the ramp,
+  // at (PictureX, PictureY); TourLine in ramp colour LineColor; a disc; the
+  // flood scene: a box outlined in Border holding a ring and a corner disc in
+  // Border, the disc cutting off a pocket of the box's corner, flooded from
+  // the seed in Flood; last, the rectangle at (GrabX, GrabY) grabbed and put at
+  // (DropX, DropY). Built with TOUR_X11 it includes X11's Xlib.h first and uses
+  // X11's Font, None and Bool beside the library's names.
+  static constexpr int RampFirst = 0, RampCount = 32;
+  static constexpr int PictureX = 8, PictureY = 8, PictureW = 64, PictureH = 40;
+  static constexpr const char* TourLine = "Reserved, remapped and grabbed";
+  static constexpr int LineX = 8, LineY = 56, LineColor = 31;
+  static constexpr int DiscX = 40, DiscY = 130, DiscR = 20, DiscColor = 20;
+  static constexpr int BoxLeft = 100, BoxTop = 90, BoxRight = 200, BoxBottom = 180;
+  static constexpr int RingX = 150, RingY = 135, RingR = 25;
+  static constexpr int CornerX = 108, CornerY = 98, CornerR = 8;
+  static constexpr int SeedX = 180, SeedY = 170, Border = 25, Flood = 10;
+  static constexpr int GrabX = 40, GrabY = 24, GrabW = 96, GrabH = 40, DropX = 216, DropY = 8;
+  static void WriteTourProgram() {
+    std::string numbers;
+    for (const auto& [name, value] : std::initializer_list<std::pair<const char*, int>>{
+             {"RampFirst", RampFirst}, {"RampCount", RampCount}, {"PictureX", PictureX},
+             {"PictureY", PictureY},   {"LineX", LineX},         {"LineY", LineY},
+             {"LineColor", LineColor}, {"DiscX", DiscX},         {"DiscY", DiscY},
+             {"DiscR", DiscR},         {"DiscColor", DiscColor}, {"BoxLeft", BoxLeft},
+             {"BoxTop", BoxTop},       {"BoxRight", BoxRight},   {"BoxBottom", BoxBottom},
+             {"RingX", RingX},         {"RingY", RingY},         {"RingR", RingR},
+             {"CornerX", CornerX},     {"CornerY", CornerY},     {"CornerR", CornerR},
+             {"SeedX", SeedX},         {"SeedY", SeedY},         {"Border", Border},
+             {"Flood", Flood},         {"GrabX", GrabX},         {"GrabY", GrabY},
+             {"GrabW", GrabW},         {"GrabH", GrabH},         {"DropX", DropX},
+             {"DropY", DropY}}) {
+      numbers += "constexpr int16_t " + std::string(name) + " = " + std::to_string(value) + ";\n";
+    }
+    std::ofstream(dir / "consumer" / "tour.cpp")
+        << R"(// tour FILE: the routines a new program reaches for, in one frame.
+#ifdef TOUR_X11
+#include <X11/Xlib.h>
+#endif
+#include <tube/graphics.h>
+#include <tube/image.h>
+#include <tube/palette.h>
+#include <tube/pcx.h>
+#include <tube/runner.h>
+#include <tube/screen.h>
+#include <tube/shapes.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+using namespace tube;
+
+namespace {
+)" << numbers
+        << "constexpr const char* Line = \"" << TourLine << "\";\n"
+        << R"(
+int Main(int argc, char** argv, void*) {
+#ifdef TOUR_X11
+  const ::Font window = None;
+  const Bool yes = True;
+  if (window != 0 || yes != 1) return 3;
+#endif
+  if (argc != 2) return 2;
+  if (const std::string problem = PcxProblem(argv[1]); !problem.empty()) {
+    std::fprintf(stderr, "%s: %s: %s\n", argv[0], argv[1], problem.c_str());
+    return 1;
+  }
+  InitGraphics(ModeRow(8));
+  for (int i = 0; i < RampCount; ++i) {
+    SetDacEntry(static_cast<uint8_t>(RampFirst + i), static_cast<uint8_t>(2 * i),
+                static_cast<uint8_t>(2 * i), static_cast<uint8_t>(i));
+  }
+  ReserveColors(RampFirst, RampCount);
+  Image* picture = LoadPcx(argv[1], PcxChunky | PcxRemap);
+  if (picture == nullptr) return 1;
+  ScreenOps.PutImage(PictureX, PictureY, picture);
+  FreeImage(picture);
+  DrawColor = LineColor;
+  ScreenOps.OutText(LineX, LineY, Line);
+  FillColor = DiscColor;
+  shapes::FillCircle(DiscX, DiscY, DiscR);
+  DrawColor = Border;
+  shapes::Rectangle(BoxLeft, BoxTop, BoxRight, BoxBottom);
+  shapes::Circle(RingX, RingY, RingR);
+  FillColor = Border;
+  shapes::FillCircle(CornerX, CornerY, CornerR);
+  FillColor = Flood;
+  if (!shapes::FloodFill(SeedX, SeedY, Border)) return 4;
+  Image* grab = ScreenOps.GetImage(GrabX, GrabY, GrabW, GrabH);
+  ScreenOps.PutImage(DropX, DropY, grab);
+  FreeImage(grab);
+  WaitRetrace();
+  run::FrameDone();
+  CloseGraphics();
+  return 0;
+}
+}  // namespace
+
+const run::Program run::TubeProgram = {
+    .name = "tour", .title = "Tour", .summary = "The usual routines in one frame.",
+    .notes = nullptr, .operands = "FILE", .data = {}, .marksFrames = true,
     .frameName = "frame", .withoutScreen = nullptr, .main = Main, .context = nullptr,
 };
 )";
@@ -305,12 +433,7 @@ TEST_F(Package, PkgConfigBuildsAProgramThatFindsTheInstalledFont) {
 TEST_F(Package, AProgramOnTheMovedPrefixFindsTheFontThere) {
   const std::string font = ReadText(Prefix() / "share" / "tube" / "sansf16b.fnt");
   ASSERT_EQ(font.size(), 1u + 256 * 16);
-  int glyphInk = 0;
-  for (const char* c = TextLine; *c != '\0'; ++c) {
-    for (int row = 0; row < 16; ++row)
-      glyphInk +=
-          std::popcount(static_cast<uint8_t>(font[1 + 16 * static_cast<uint8_t>(*c) + row]));
-  }
+  const int glyphInk = GlyphInk(font, TextLine);
   const fs::path bare = dir / "bare", pkgProgram = bare / "text-capture";
   fs::create_directories(bare / "run");
   Result r =
@@ -370,6 +493,166 @@ TEST_F(Package, AProgramIncludesX11BeforeOrAfterEveryHeader) {
   for (int y = 10; y < 26; ++y)
     for (int x = 0; x < 320; ++x) ink += at(x, y) == 15;
   EXPECT_GT(ink, 50) << "the text is missing";
+}
+
+// The midpoint circle of radius r about (x, y), as the shapes header defines its
+// outline: in column a the row b nearest the circle going outward (the largest
+// b with b = 0 or a² + (b − ½)² < r²) where a <= b, and in row b the column
+// nearest it likewise where that column lies beyond b; mirrored in both axes.
+std::set<std::pair<int, int>> CircleOutline(int x, int y, int r) {
+  const auto nearest = [r](int across) {
+    int along = 0;
+    while (4 * across * across + (2 * along + 1) * (2 * along + 1) < 4 * r * r) ++along;
+    return along;
+  };
+  std::set<std::pair<int, int>> points;
+  const auto mirrored = [&](int a, int b) {
+    for (const int sx : {-1, 1})
+      for (const int sy : {-1, 1}) points.insert({x + sx * a, y + sy * b});
+  };
+  for (int a = 0; a <= r; ++a) {
+    const int b = nearest(a);  // column a's row; by symmetry also row a's column
+    if (a <= b) mirrored(a, b);
+    if (b > a) mirrored(b, a);
+  }
+  return points;
+}
+
+// A pixel of the filled circle: its centre inside the circle or on it.
+bool InDisc(int x, int y, int cx, int cy, int r) {
+  return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+}
+
+// The tour, built by CMake and by a plain pkg-config command line with X11's
+// header first, neither naming a C++ standard, and run on a picture of 64
+// colours: both give the same frame, and in it every pixel is what its part
+// says. The ramp keeps the DAC entries it reserved, which the picture's colours
+// would otherwise have taken first; the picture shows its own colours, in
+// entries around the ramp; the line has its glyphs' ink; the drop is the grab's
+// source byte for byte; the disc and the flood scene are their references,
+// the flood a 4-connected search that leaves the ring's inside (an 8-connected
+// one would pass its diagonal steps) and the corner's pocket; nothing else is
+// drawn.
+TEST_F(Package, TheUsualRoutinesDrawWhatTheirReferencesSay) {
+  // Colour k of the picture: (k, 63 − k, 32) in six bits, unlike any ramp
+  // entry, with low bits the DAC drops; the entries it leaves unused repeat
+  // colour 0, so its 64 colours are all it asks of the palette.
+  std::vector<uint8_t> rgb(768), pixels(PictureW * PictureH);
+  for (int i = 0; i < 256; ++i) {
+    const int k = i < 64 ? i : 0;
+    rgb[3 * i] = static_cast<uint8_t>(4 * k + 3);
+    rgb[3 * i + 1] = static_cast<uint8_t>(4 * (63 - k) + 1);
+    rgb[3 * i + 2] = static_cast<uint8_t>(4 * 32 + 2);
+  }
+  for (int y = 0; y < PictureH; ++y) {
+    for (int x = 0; x < PictureW; ++x)
+      pixels[y * PictureW + x] = static_cast<uint8_t>((x + 5 * y) % 64);
+  }
+  const fs::path run = dir / "tour";
+  fs::create_directories(run);
+  ASSERT_TRUE(WriteFileBytes((run / "tour.pcx").string(),
+                             EncodePcx(PictureW, PictureH, pixels.data(), true, rgb.data())));
+
+  const fs::path pkgProgram = dir / "tour-x11-capture";
+  Result r =
+      Shell(Quote(TUBE_CXX_COMPILER) + " -Wall -Wextra -Werror -DTOUR_X11 " + TUBE_CONSUMER_FLAGS +
+            " " + Quote((dir / "consumer" / "tour.cpp").string()) + " -o " +
+            Quote(pkgProgram.string()) + " $(" + PkgConfig() + " --cflags --libs tube-capture)");
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string shots[2];
+  const fs::path programs[2] = {dir / "consumer" / "build" / "tour-capture", pkgProgram};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(programs[i].string());
+    const fs::path raw = dir / "tour.raw";
+    r = Shell("cd " + Quote(run.string()) + " && " + Quote(programs[i].string()) + " --raw " +
+              Quote(raw.string()) + " tour.pcx");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    shots[i] = ReadText(raw);
+    ASSERT_EQ(shots[i].size(), 64000u + 768u);
+  }
+  EXPECT_TRUE(shots[0] == shots[1]) << "the two builds drew different frames";
+  const auto at = [&](int x, int y) { return int{static_cast<uint8_t>(shots[0][y * 320 + x])}; };
+  const auto dac = [&](int entry, int c) {
+    return int{static_cast<uint8_t>(shots[0][64000 + 3 * entry + c])};
+  };
+
+  for (int i = 0; i < RampCount; ++i) {
+    const int want[3] = {2 * i, 2 * i, i};
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(dac(RampFirst + i, c), want[c])
+          << "ramp entry " << RampFirst + i << " component " << c;
+  }
+
+  // The flood scene before the fill, and the fill from the seed over all that
+  // is not border.
+  std::vector<uint8_t> border(64000), flooded(64000);
+  for (int x = BoxLeft; x <= BoxRight; ++x)
+    border[BoxTop * 320 + x] = border[BoxBottom * 320 + x] = 1;
+  for (int y = BoxTop; y <= BoxBottom; ++y)
+    border[y * 320 + BoxLeft] = border[y * 320 + BoxRight] = 1;
+  for (const auto& [x, y] : CircleOutline(RingX, RingY, RingR)) border[y * 320 + x] = 1;
+  for (int y = CornerY - CornerR; y <= CornerY + CornerR; ++y) {
+    for (int x = CornerX - CornerR; x <= CornerX + CornerR; ++x)
+      border[y * 320 + x] |= InDisc(x, y, CornerX, CornerY, CornerR);
+  }
+  std::vector<std::pair<int, int>> waiting = {{SeedX, SeedY}};
+  flooded[SeedY * 320 + SeedX] = 1;
+  while (!waiting.empty()) {
+    const auto [x, y] = waiting.back();
+    waiting.pop_back();
+    for (const auto& [nx, ny] :
+         {std::pair{x - 1, y}, std::pair{x + 1, y}, std::pair{x, y - 1}, std::pair{x, y + 1}}) {
+      if (nx < 0 || nx >= 320 || ny < 0 || ny >= 200) continue;
+      if (border[ny * 320 + nx] || flooded[ny * 320 + nx]) continue;
+      flooded[ny * 320 + nx] = 1;
+      waiting.push_back({nx, ny});
+    }
+  }
+
+  // Each part's wrong pixels, the first few of them told.
+  struct Part {
+    const char* name;
+    int wrong = 0;
+  };
+  Part picture{"the picture"}, line{"the line"}, drop{"the drop"}, disc{"the disc"},
+      flood{"the flood scene"}, rest{"the black around"};
+  const auto check = [](Part& part, bool right, int x, int y, int value) {
+    if (!right && ++part.wrong <= 3)
+      ADD_FAILURE() << part.name << ": pixel (" << x << ", " << y << ") is " << value;
+  };
+  const auto inside = [](int x, int y, int left, int top, int w, int h) {
+    return x >= left && x < left + w && y >= top && y < top + h;
+  };
+  int ink = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const int v = at(x, y);
+      if (inside(x, y, PictureX, PictureY, PictureW, PictureH)) {
+        const uint8_t* want = &rgb[3 * pixels[(y - PictureY) * PictureW + x - PictureX]];
+        bool right = v < RampFirst || v >= RampFirst + RampCount;
+        for (int c = 0; c < 3; ++c) right = right && dac(v, c) == want[c] >> 2;
+        check(picture, right, x, y, v);
+      } else if (y >= LineY && y < LineY + 16) {
+        ink += v == LineColor;
+        check(line, v == LineColor || v == 0, x, y, v);
+      } else if (inside(x, y, DropX, DropY, GrabW, GrabH)) {
+        check(drop, v == at(x - DropX + GrabX, y - DropY + GrabY), x, y, v);
+      } else if (inside(x, y, DiscX - DiscR - 2, DiscY - DiscR - 2, 2 * DiscR + 5, 2 * DiscR + 5)) {
+        check(disc, v == (InDisc(x, y, DiscX, DiscY, DiscR) ? DiscColor : 0), x, y, v);
+      } else if (inside(x, y, BoxLeft - 2, BoxTop - 2, BoxRight - BoxLeft + 5,
+                        BoxBottom - BoxTop + 5)) {
+        const int i = y * 320 + x;
+        check(flood, v == (border[i] ? Border : flooded[i] ? Flood : 0), x, y, v);
+      } else {
+        check(rest, v == 0, x, y, v);
+      }
+    }
+  }
+  for (const Part* part : {&picture, &line, &drop, &disc, &flood, &rest})
+    EXPECT_EQ(part->wrong, 0) << part->name;
+  EXPECT_EQ(ink, GlyphInk(ReadText(Prefix() / "share" / "tube" / "sansf16b.fnt"), TourLine))
+      << "the line is not in the library's font";
 }
 
 // The first program of the library's guide, exactly as the page has it, built
