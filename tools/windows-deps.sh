@@ -87,9 +87,9 @@ trap 'rm -rf "$WORK" "$ASK"' EXIT
 key=""
 for package in "${SOURCES[@]}"; do
   mkdir "$WORK/$package"
-  for spec in "$package" ${codename:+"$package/$codename"}; do
+  for wanted in "$package" ${codename:+"$package/$codename"}; do
     rm -rf "${WORK:?}/$package"/*
-    (cd "$WORK/$package" && apt-get source -qq "$spec") >>"$WORK/source.log" 2>&1 && break
+    (cd "$WORK/$package" && apt-get source -qq "$wanted") >>"$WORK/source.log" 2>&1 && break
   done
   dsc=$(find "$WORK/$package" -maxdepth 1 -name '*.dsc' | head -n 1)
   [ -n "$dsc" ] && [ -n "$(find "$WORK/$package" -mindepth 1 -maxdepth 1 -type d)" ] || {
