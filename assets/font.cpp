@@ -89,8 +89,7 @@ bool Readable(std::string_view path) {
 }  // namespace
 
 std::string FindDataFile(std::string_view name, std::string_view installed) {
-  const std::string program = ProgramPath();
-  std::string beside = program.substr(0, program.find_last_of("\\/") + 1);  // npos + 1: none
+  std::string beside = ProgramFolder();
   beside += name;
   if (Readable(beside) || installed.empty()) return beside;
   std::string there(installed);

@@ -33,9 +33,7 @@ void WarnAboutData(const Program& program, const char* name) {
   // and names another file: it is said whole, with its length. Up to the limit
   // the name is the one they open.
   constexpr size_t Longest = sizeof(ShortString::Chars);
-  const std::string programPath = ProgramPath();
-  const size_t slash = programPath.find_last_of("\\/");
-  const std::string dir = slash == std::string::npos ? "" : programPath.substr(0, slash + 1);
+  const std::string dir = ProgramFolder();
   for (const DataFile& file : program.data) {
     const std::string path = dir + file.name;
     // Put together without printf, which the web page would otherwise link.
