@@ -252,9 +252,7 @@ int RunCaptured(int argc, char** argv, const Program& program) {
   SetProgramArgument(argv[0]);
   if (!data.empty()) SetProgramDirectory(data);
   WarnAboutData(program, name.c_str());
-  if (const options::Option* instead = InsteadGiven(program)) {
-    return instead->instead(*instead->value);
-  }
+  if (const std::optional<int> code = RunInstead(program)) return *code;
   Completed = 0;
   StartOutputs();
   Enough = false;

@@ -22,6 +22,12 @@ bool (*FrameHook)() = NoStopSignal;
 
 std::string FontName(const FontFile& font) { return FindDataFile(font.name, font.folder); }
 
+void LoadProgramFont(const Program& program) {
+  if (program.font == nullptr) return;
+  const std::string font = FontName(*program.font);
+  if (FileProblem(font).empty()) LoadFont(font, Font);
+}
+
 }  // namespace
 
 bool FrameDone() { return FrameHook(); }
@@ -88,11 +94,15 @@ const options::Option* InsteadGiven(const Program& program) {
   return nullptr;
 }
 
+std::optional<int> RunInstead(const Program& program) {
+  const options::Option* instead = InsteadGiven(program);
+  if (instead == nullptr) return std::nullopt;
+  LoadProgramFont(program);
+  return instead->instead(*instead->value);
+}
+
 int CallMain(const Program& program, const char* name, std::span<const std::string> operands) {
-  if (program.font != nullptr) {
-    const std::string font = FontName(*program.font);
-    if (FileProblem(font).empty()) LoadFont(font, Font);
-  }
+  LoadProgramFont(program);
   std::vector<std::string> words(operands.begin(), operands.end());
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(name));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -102,6 +103,10 @@ std::vector<options::Rule> ProgramRules(const Program& program,
 
 // The program's option given that runs instead of it (Option::instead), or null.
 const options::Option* InsteadGiven(const Program& program);
+
+// Runs the program's option given that runs instead of it, with the program's
+// font loaded as for main, and gives its exit code; nothing when none was given.
+std::optional<int> RunInstead(const Program& program);
 
 // Loads the program's font, then runs program.main with name as argv[0] and the
 // operands, and returns its exit code.

@@ -118,9 +118,7 @@ int RunInWindow(int argc, char** argv, const Program& program) {
 
   SetProgramArgument(argv[0]);
   WarnAboutData(program, program.name);
-  if (const options::Option* instead = InsteadGiven(program)) {
-    return instead->instead(*instead->value);
-  }
+  if (const std::optional<int> code = RunInstead(program)) return *code;
   CatchStopSignals();
   if (!frontend::OpenWindow(settings, error)) {
     if (program.withoutScreen != nullptr) error.append(", ").append(program.withoutScreen);

@@ -11,7 +11,6 @@
 
 #include "adapter/adapter.h"
 #include "adapter/hardware.h"
-#include "assets/font.h"
 #include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
@@ -23,7 +22,6 @@
 #include "system/frontend.h"
 #include "system/keyboard.h"
 #include "system/png_writer.h"
-#include "system/program.h"
 
 using namespace tube;
 
@@ -265,14 +263,6 @@ bool ShowRow(int row) {
   return true;
 }
 
-// The runner loads the library's font before the program; --capture runs
-// instead of the program, so loads it itself.
-void LoadCardFont() {
-  ShortString path = DirOfPath(ProgramPath());
-  path.Append("sansf16b.fnt");
-  LoadFont(path.View(), Font);
-}
-
 // --capture DIR, with no window: DIR itself is made when missing, but not the
 // folders above it, so that a mistyped path fails here instead of growing a
 // tree somewhere unexpected.
@@ -292,7 +282,6 @@ int Capture(const std::string& dir) {
       return 1;
     }
   }
-  LoadCardFont();
   frontend::OpenHeadless();
   int code = 0;
   for (int row = 1; row <= ModeRows; ++row) {
