@@ -18,6 +18,10 @@ fail() {
     echo "--- the program's output:"
     cat "$WORK/tube.log"
   fi
+  if [ -s "$WORK/xvfb.log" ]; then
+    echo "--- the X server's output:"
+    cat "$WORK/xvfb.log"
+  fi
   exit 1
 }
 

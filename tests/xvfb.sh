@@ -16,7 +16,10 @@ trap cleanup EXIT
 # returns 1 (with Xvfb's output in $WORK/xvfb.log) when it cannot.
 start_xvfb() {
   command -v Xvfb >/dev/null || return 1
-  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+  # -noreset: between two programs the display has no client, and a server
+  # that reset then would drop the next one as it connects.
+  Xvfb -displayfd 3 -noreset -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$WORK/display" \
+    2>"$WORK/xvfb.log" &
   XVFB_PID=$!
   for _ in $(seq 50); do
     [ -s "$WORK/display" ] && break
