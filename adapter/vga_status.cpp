@@ -1,7 +1,8 @@
 // Input status 1 (3DAh) and the clock behind its retrace bit. Real time gives the
 // 320 x 200 mode's 70.086 retraces a second; between retraces the bit reads
 // clear, and a poll that keeps finding it clear sleeps until the next retrace
-// (virtual time, which advances per read, jumps there).
+// (virtual time, which advances per read, jumps there). A frame that a runner
+// calls in a retrace meets that retrace without sleeping, however late it runs.
 #include <chrono>
 
 #include "adapter/vga.h"
@@ -30,6 +31,10 @@ uint64_t MetUntil;   // the retrace a poll last met counts as in progress until 
 uint64_t MetFrame;   // the frame of that retrace
 uint64_t Retraces;
 void (*Hook)();
+// A runner's frame is under way in a retrace that has begun and that no poll
+// has met yet (the real clock only), and the count when the frame began.
+bool FrameDue;
+uint64_t RetracesAtFrame;
 
 uint64_t LineStartNs(uint64_t line) {
   // Split so that the product stays far from overflowing for any run time.
@@ -49,6 +54,36 @@ uint64_t ElapsedNs() {
       std::chrono::duration_cast<std::chrono::nanoseconds>(Steady::now() - Origin).count());
 }
 
+// The first retrace no poll has met.
+uint64_t NextFrame() { return Retraces > 0 ? MetFrame + 1 : 0; }
+
+// The retrace a frame that a runner called late meets: the first not met yet,
+// so that a runner woken once a display refresh still gets one frame a
+// retrace; but a frame more than two retraces late (a page in the background)
+// meets the latest begun, as a poll would, instead of catching up on them all.
+uint64_t DueFrame(uint64_t now) {
+  const uint64_t next = NextFrame();
+  uint64_t latest = LineAt(now) / FrameLines;
+  if (now < RetraceStartNs(latest)) {
+    if (latest == 0) return next;
+    --latest;
+  }
+  return latest > next + 1 ? latest : next;
+}
+
+void Meet(uint64_t frame, uint64_t start, bool real) {
+  StatusClearRead = false;
+  FrameDue = false;
+  ++Retraces;
+  MetFrame = frame;
+  if (Hook) Hook();
+  // Sleeping overshoots and the hook takes its time, so a real retrace lasts
+  // until well after the poll that met it returns: the polls that follow in
+  // the same wait must still find it.
+  MetUntil = (real ? ElapsedNs() : start) + RetraceNs;
+  StatusSinceRetrace = true;
+}
+
 }  // namespace
 
 bool StatusClearRead;
@@ -56,6 +91,7 @@ bool StatusSinceRetrace;
 
 void StartClock(adapter::Clock clock) {
   ClockKind = clock;
+  FrameDue = false;
   StatusClearRead = false;
   StatusSinceRetrace = false;
   Origin = Steady::now();
@@ -75,6 +111,10 @@ uint8_t StatusIn() {
   // which come one after the other with no other port access between, find
   // the retrace their first met; no later poll does.
   const uint64_t grain = real ? ClockGrainNs() : 0;
+  if (FrameDue) {
+    Meet(DueFrame(now), now, true);
+    return InRetrace;
+  }
   if (StatusSinceRetrace ? now < MetUntil + grain : grain == 0 && now < MetUntil) {
     StatusClearRead = false;
     return InRetrace;
@@ -101,15 +141,7 @@ uint8_t StatusIn() {
       VirtualNs = start + PollNs;  // the poll is held until the retrace begins
     }
   }
-  StatusClearRead = false;
-  ++Retraces;
-  MetFrame = frame;
-  if (Hook) Hook();
-  // Sleeping overshoots and the hook takes its time, so a real retrace lasts
-  // until well after the poll that met it returns: the polls that follow in
-  // the same wait must still find it.
-  MetUntil = (real ? ElapsedNs() : start) + RetraceNs;
-  StatusSinceRetrace = true;
+  Meet(frame, start, real);
   return InRetrace;
 }
 
@@ -118,6 +150,33 @@ uint8_t StatusIn() {
 namespace adapter {
 uint64_t RetraceCount() { return vga::Retraces; }
 void SetRetraceHook(void (*hook)()) { vga::Hook = hook; }
+
+uint64_t NsToRetrace() {
+  using namespace vga;
+  if (ClockKind != Clock::Real) return 0;
+  const uint64_t start = RetraceStartNs(NextFrame()), now = ElapsedNs();
+  return now < start ? start - now : 0;
+}
+
+void BeginRetraceFrame() {
+  using namespace vga;
+  RetracesAtFrame = Retraces;
+  if (ClockKind != Clock::Real) return;
+  FrameDue = true;
+}
+
+void EndRetraceFrame() {
+  using namespace vga;
+  if (Retraces != RetracesAtFrame) return;
+  if (FrameDue) {
+    const uint64_t now = ElapsedNs();
+    Meet(DueFrame(now), now, true);
+    return;
+  }
+  // The virtual clock: a frame that met no retrace has the next one, as a
+  // wait would meet it.
+  while (Retraces == RetracesAtFrame) StatusIn();
+}
 }  // namespace adapter
 
 }  // namespace tube

@@ -126,21 +126,21 @@ bool RunPass(const DemoHooks* hooks) {
   return goOn;
 }
 
-void StopDemo() {
+int StopDemo() {
   FreeImage(FrameImage);
   FreeImage(Background);  // a refused picture is null, which FreeImage passes over
   FrameImage = nullptr;
   Background = nullptr;
   CloseGraphics();
+  const int signal = StopSignal();
+  return signal != 0 ? 128 + signal : 0;
 }
 
 int RunDemo(const DemoHooks* hooks) {
   StartDemo();
   while (RunPass(hooks) && StopSignal() == 0) {
   }
-  StopDemo();
-  int signal = StopSignal();
-  return signal != 0 ? 128 + signal : 0;
+  return StopDemo();
 }
 
 void ResetDemo() {

@@ -36,7 +36,8 @@ struct DemoHooks {
   void* context;
 };
 
-// The demo for RunInWindow and RunCaptured: each pass is one frame.
+// The demo for RunInWindow and RunCaptured, in the frame form: StartDemo,
+// one pass a frame, StopDemo.
 extern const run::Program DemoProgram;
 
 // Start-up, the frame loop until Escape (or a hook, or a stop signal), shutdown.
@@ -47,7 +48,8 @@ int RunDemo(const DemoHooks* hooks = nullptr);
 void StartDemo();
 // One pass of the frame loop; false once Escape was handled or passEnded said so.
 bool RunPass(const DemoHooks* hooks = nullptr);
-void StopDemo();  // shutdown
+// Shutdown; gives the exit code as RunDemo does.
+int StopDemo();
 
 // Restores the program-start values of the demo's variables, the tube's, the
 // graphics core's, LightOn and the keyboard buffer; frees images still held.

@@ -1,5 +1,5 @@
 // The demo as a program for the runners: its name, help and data files, and
-// its frame loop with the end of every pass marked as a frame.
+// its start, pass and shutdown as the frame form's three steps.
 #include "app/demo.h"
 #include "run/runner.h"
 
@@ -37,15 +37,15 @@ constexpr run::DataFile Files[] = {
     {"font", "sansf16b.fnt"},
 };
 
-// After every pass, the last too: the frame is on the screen and the key of the
-// pass has been handled, which leaves both display memory and the DAC as the
-// pass showed them.
-bool PassEnded(void*, uint32_t) { return run::FrameDone(); }
-
-int Main(int, char**, void*) {
-  const DemoHooks hooks = {nullptr, PassEnded, nullptr};
-  return RunDemo(&hooks);
+// One pass is one frame: it ends with the frame on the screen and the pass's
+// key handled, which leaves both display memory and the DAC as the pass
+// showed them.
+int Start(int, char**, void*) {
+  StartDemo();
+  return 0;
 }
+bool Frame(void*) { return RunPass(); }
+int End(void*) { return StopDemo(); }
 
 }  // namespace
 
@@ -59,9 +59,12 @@ const run::Program DemoProgram = {
     .marksFrames = true,
     .frameName = "pass",
     .withoutScreen = "or use tube-capture to make frames without a screen",
-    .main = Main,
+    .main = nullptr,
     .context = nullptr,
     .font = nullptr,  // the demo reads its own font from its own folder, or runs without
+    .start = Start,
+    .frame = Frame,
+    .end = End,
 };
 
 }  // namespace tube

@@ -257,7 +257,7 @@ int RunCaptured(int argc, char** argv, const Program& program) {
   StartOutputs();
   Enough = false;
   EscapeGiven = false;
-  CountRetraces = !program.marksFrames;
+  CountRetraces = !program.marksFrames && program.frame == nullptr;
   frontend::Install({TypeAhead, WaitForKey, AtRetrace, Nothing});
   adapter::PowerOn(adapter::Clock::Virtual);
   adapter::SetRetraceHook(frontend::Present);

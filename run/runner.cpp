@@ -1,16 +1,18 @@
 // The parts of the program runners that need no front end: the frame hook, the
-// program's part of the command line, the check of the data files and the
-// program's font.
+// program's part of the command line, the check of the data files, the
+// program's font, and the frame form's loop on the adapter's retraces.
 #include "run/runner.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "adapter/adapter.h"
 #include "graphics/types.h"
 #include "system/files.h"
 #include "system/program.h"
 #include "system/signals.h"
+#include "system/sleep.h"
 
 namespace tube {
 
@@ -26,6 +28,21 @@ void LoadProgramFont(const Program& program) {
   if (program.font == nullptr) return;
   const std::string font = FontName(*program.font);
   if (FileProblem(font).empty()) LoadFont(font, Font);
+}
+
+// The program's arguments, kept while it runs as a C program's are: a program
+// of the frame form may hold on to them past start.
+std::vector<std::string> Words;
+std::vector<char*> Argv;
+
+// Loads the font and fills Argv: name, the operands, a null; gives argc.
+int Arguments(const Program& program, const char* name, std::span<const std::string> operands) {
+  LoadProgramFont(program);
+  Words.assign(operands.begin(), operands.end());
+  Argv.assign(1, const_cast<char*>(name));
+  for (std::string& word : Words) Argv.push_back(word.data());
+  Argv.push_back(nullptr);
+  return static_cast<int>(Argv.size() - 1);
 }
 
 }  // namespace
@@ -102,13 +119,30 @@ std::optional<int> RunInstead(const Program& program) {
 }
 
 int CallMain(const Program& program, const char* name, std::span<const std::string> operands) {
-  LoadProgramFont(program);
-  std::vector<std::string> words(operands.begin(), operands.end());
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(name));
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  return program.main(static_cast<int>(argv.size() - 1), argv.data(), program.context);
+  if (program.frame == nullptr) {
+    const int argc = Arguments(program, name, operands);
+    return program.main(argc, Argv.data(), program.context);
+  }
+  if (const int code = StartFrames(program, name, operands); code != 0) return code;
+  do {
+    if (const uint64_t ns = adapter::NsToRetrace(); ns > 0) SleepFor(ns);
+  } while (CallFrame(program));
+  return program.end(program.context);
+}
+
+int StartFrames(const Program& program, const char* name, std::span<const std::string> operands) {
+  const int argc = Arguments(program, name, operands);
+  return program.start(argc, Argv.data(), program.context);
+}
+
+bool CallFrame(const Program& program) {
+  adapter::BeginRetraceFrame();
+  const bool goOn = program.frame(program.context);
+  adapter::EndRetraceFrame();
+  // Marked after every frame, the last too, as a program of the loop form
+  // marks its own.
+  const bool more = FrameDone();
+  return goOn && more;
 }
 
 }  // namespace run

@@ -54,7 +54,8 @@ struct Program {
   std::span<const DataFile> data;
   // The program calls FrameDone at the end of every frame. A program that does
   // not has a frame end at every vertical retrace it waits for, which is when a
-  // window presents the picture.
+  // window presents the picture. (The runner marks every frame of the frame
+  // form below, whatever this says.)
   bool marksFrames;
   // What one frame is called in the capture's messages: "pass" for the demo.
   const char* frameName;
@@ -70,6 +71,18 @@ struct Program {
   // nothing, until the program calls LoadFont). A font in neither place gets
   // one warning, as a missing data file does.
   const FontFile* font = &LibraryFont;
+
+  // The frame form, in place of main (which stays null): start once, with
+  // main's arguments (a code other than 0 ends the program with it, without a
+  // frame), then frame once a retrace, in the retrace, until it returns false
+  // or FrameDone does (the runner marks the end of every frame), then end,
+  // which gives the exit code. A frame draws and returns: its retrace waits
+  // return at once, and it reads keys with KeyPressed, never waiting for one.
+  // On a web page this form runs from the browser's animation frames, built
+  // without ASYNCIFY (docs/library.md).
+  int (*start)(int argc, char** argv, void* context) = nullptr;
+  bool (*frame)(void* context) = nullptr;
+  int (*end)(void* context) = nullptr;
 };
 
 // The program that the two ready-made mains run (the libraries window_main and
@@ -108,9 +121,16 @@ const options::Option* InsteadGiven(const Program& program);
 // font loaded as for main, and gives its exit code; nothing when none was given.
 std::optional<int> RunInstead(const Program& program);
 
-// Loads the program's font, then runs program.main with name as argv[0] and the
-// operands, and returns its exit code.
+// Loads the program's font, then runs the program with name as argv[0] and the
+// operands: its main, or its start, frames and end. Returns its exit code.
 int CallMain(const Program& program, const char* name, std::span<const std::string> operands);
+
+// The frame form in steps, for a runner that returns between frames (the
+// page's): StartFrames loads the font and calls start, giving its code;
+// CallFrame runs one frame in the retrace that has begun and marks its end,
+// false once the program should end (then program.end gives the exit code).
+int StartFrames(const Program& program, const char* name, std::span<const std::string> operands);
+bool CallFrame(const Program& program);
 
 }  // namespace run
 

@@ -70,12 +70,8 @@ const Key* ByCode(std::string_view code) {
   return nullptr;
 }
 
-void Push(const Key& key) {
-  if (key.character != 0) {
-    PushKey(key.character);
-  } else {
-    PushExtendedKey(key.scan);
-  }
+bool Push(const Key& key) {
+  return key.character != 0 ? PushKey(key.character) : PushExtendedKey(key.scan);
 }
 
 }  // namespace keytable

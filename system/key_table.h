@@ -25,8 +25,9 @@ std::span<const Key> All();
 const Key* ByUsage(uint32_t usage);
 const Key* ByCode(std::string_view code);
 
-// Puts the key's code, or 0 and its scan code, into the keyboard buffer.
-void Push(const Key& key);
+// Puts the key's code, or 0 and its scan code, into the keyboard buffer; false
+// when the buffer was full and the key is dropped.
+bool Push(const Key& key);
 
 }  // namespace keytable
 

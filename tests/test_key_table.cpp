@@ -102,6 +102,29 @@ TEST(KeyTable, FunctionKeysRunInOrder) {
   }
 }
 
+TEST(KeyTable, PushSaysWhetherTheBufferTookTheKey) {
+  // A front end that must not lose a key (the page's link) holds it while
+  // the buffer is full, so Push tells it; keys of both kinds, at either end.
+  const keytable::Key* tab = keytable::ByCode("Tab");
+  const keytable::Key* f2 = keytable::ByCode("F2");
+  ASSERT_NE(tab, nullptr);
+  ASSERT_NE(f2, nullptr);
+  for (const keytable::Key* last : {tab, f2}) {
+    SCOPED_TRACE(last->code);
+    ClearKeyboard();
+    for (int i = 0; i < 14; ++i) EXPECT_TRUE(PushKey('a'));
+    EXPECT_TRUE(keytable::Push(*last));
+    EXPECT_FALSE(keytable::Push(*tab));
+    EXPECT_FALSE(keytable::Push(*f2));
+    EXPECT_EQ(ReadKey(), 'a');
+    EXPECT_TRUE(keytable::Push(*f2)) << "a key read makes room for one";
+    std::vector<uint8_t> tail = ReadAll();
+    ASSERT_GE(tail.size(), 2u);
+    EXPECT_EQ(std::vector<uint8_t>(tail.end() - 2, tail.end()),
+              (std::vector<uint8_t>{0, static_cast<uint8_t>(ScanF1 + 1)}));
+  }
+}
+
 TEST(KeyTable, CharacterKeysAreNotInTheTable) {
   // They arrive as the character typed, so that layouts and Shift are honoured.
   for (const char* code : {"KeyA", "Digit1", "Equal", "Minus", "Space", "ShiftLeft", ""})
