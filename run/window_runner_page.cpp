@@ -1,6 +1,7 @@
 // RunInWindow in the browser, where the page gives no command line: the program
 // runs on the canvas with the page's arguments as its operands, once its check
-// of them has passed, after one warning per data file the page could not fetch.
+// of them has passed, after one warning per data file the page could not fetch;
+// one of the frame form from the page's animation frames, after main returned.
 // The window's options and the program's, --help and --version, and the CPU
 // script's frame figures have no place on a page, and leaving them out keeps
 // the page small, as does writing its messages without printf, whose
@@ -25,6 +26,16 @@ void Say(const char* name, const std::string& error) {
   std::fputs(line.append(": ").append(error).append("\n").c_str(), stderr);
 }
 
+// The program of the frame form that the page's animation frames run.
+const Program* Running = nullptr;
+
+bool PageFrame() {
+  if (CallFrame(*Running)) return true;
+  Running->end(Running->context);
+  frontend::Shutdown();
+  return false;
+}
+
 }  // namespace
 
 int RunInWindow(int argc, char** argv, const Program& program) {
@@ -45,9 +56,19 @@ int RunInWindow(int argc, char** argv, const Program& program) {
     Say(program.name, error);
     return 1;
   }
-  const int code = CallMain(program, program.name, operands);
-  frontend::Shutdown();
-  return code;
+  if (program.frame == nullptr) {
+    const int code = CallMain(program, program.name, operands);
+    frontend::Shutdown();
+    return code;
+  }
+  // main returns to the browser, which keeps the program and calls its frames.
+  if (const int code = StartFrames(program, program.name, operands); code != 0) {
+    frontend::Shutdown();
+    return code;
+  }
+  Running = &program;
+  frontend::CallEveryRetrace(PageFrame);
+  return 0;
 }
 
 }  // namespace run

@@ -2,9 +2,11 @@
 // retrace (the page paints the newest at the display's next refresh), takes the
 // page's key events into the BIOS keyboard buffer through the shared key table,
 // and waits for keys through the browser's timer.
-// The blocking frame loop runs unchanged under ASYNCIFY (the retrace wait sleeps
-// in sleep.cpp). This folder is the only code that sees emscripten; the page's
-// side of it is pre.js.
+// A program of the frame form runs from the page's animation frames, one frame
+// for each retrace begun since the last, with nothing to unwind; a blocking
+// loop runs unchanged under ASYNCIFY (the retrace wait sleeps in sleep.cpp).
+// This folder is the only code that sees emscripten; the page's side of it is
+// pre.js.
 #include "system/frontend.h"
 
 #include <emscripten.h>
@@ -17,6 +19,7 @@
 #include "frontends/window/window.h"
 #include "system/key_table.h"
 #include "system/keyboard.h"
+#include "system/sleep.h"
 
 namespace tube {
 
@@ -26,7 +29,9 @@ EM_JS(void, tube_open, (const char* title, const char* table),
 EM_JS(void, tube_show, (const uint8_t* rgba, int width, int height),
       { Module.tubeShow(rgba, width, height); });
 EM_JS(int, tube_next_key, (char* code, int size), { return Module.tubeNextKey(code, size); });
+EM_JS(int, tube_took_key, (int taken), { return Module.tubeTookKey(taken); });
 EM_JS(void, tube_closed, (), { Module.tubeClosed(); });
+EM_JS(void, tube_every_retrace, (), { Module.tubeEveryRetrace(); });
 
 namespace {
 
@@ -37,24 +42,28 @@ constexpr int NoKey = -1, Closing = -2;
 // The picture as the canvas takes it: bytes red, green, blue, alpha.
 std::vector<uint32_t> Picture;
 
+// The page's keys in order; a link's keys wait for room in the buffer, as a
+// key script's do, where a key typed while it is full is dropped.
 void WebPump() {
   char code[32];
   for (;;) {
     const int character = tube_next_key(code, sizeof code);
     if (character == NoKey) return;
+    bool taken = true;
     if (character == Closing) {
       RequestClose();
     } else if (const keytable::Key* known = keytable::ByCode(code)) {
-      keytable::Push(*known);
+      taken = keytable::Push(*known);
     } else if (character >= ' ' && character <= '~') {
-      PushKey(static_cast<uint8_t>(character));
+      taken = PushKey(static_cast<uint8_t>(character));
     }
+    if (!tube_took_key(taken)) return;
   }
 }
 
 bool WebWaitForEvent() {
   WebPump();
-  if (KeysWaiting() == 0) emscripten_sleep(EventWaitMs);
+  if (KeysWaiting() == 0) SleepFor(uint64_t{EventWaitMs} * 1000000);
   WebPump();
   return true;
 }
@@ -73,11 +82,25 @@ void WebPresent() {
 }
 
 void WebClose() {
+  tube_closed();  // the page paints what it still has to before the picture goes
   Picture = {};
-  tube_closed();
 }
 
+bool (*FrameStep)() = nullptr;
+// A frame that takes longer than a retrace must still give the page its turn.
+constexpr int MostFramesATick = 2;
+
 }  // namespace
+
+// The page's animation frame: the program's frames for the retraces begun
+// since the last; 0 once the program has ended.
+extern "C" EMSCRIPTEN_KEEPALIVE int tube_frames() {
+  for (int n = 0; n < MostFramesATick && FrameStep != nullptr && adapter::NsToRetrace() == 0;
+       ++n) {
+    if (!FrameStep()) FrameStep = nullptr;
+  }
+  return FrameStep != nullptr;
+}
 
 namespace frontend {
 
@@ -94,6 +117,11 @@ bool OpenWindow(const WindowSettings& settings, std::string&) {
   adapter::PowerOn(adapter::Clock::Real);
   adapter::SetRetraceHook(frontend::Present);
   return true;
+}
+
+void CallEveryRetrace(bool (*step)()) {
+  FrameStep = step;
+  tube_every_retrace();
 }
 
 }  // namespace frontend

@@ -2,8 +2,9 @@
 # The static web page, in a build configured with emcmake: the demo (tube.js),
 # the gallery (gallery.js) and the capture tool (tube-capture.js), each with its
 # .wasm, beside the pages, their style and the two data files, all in
-# TUBE_WEB_DIR. The live programs sleep their retrace waits through the browser
-# under ASYNCIFY; the capture tool runs on the virtual clock and never sleeps.
+# TUBE_WEB_DIR. The demo, a program of the frame form, runs from the page's
+# animation frames and the gallery sleeps its waits through the browser under
+# ASYNCIFY; the capture tool runs on the virtual clock and never sleeps.
 set(TUBE_WEB_DIR ${CMAKE_BINARY_DIR}/web CACHE PATH "Where the web page is written")
 
 set(pre_js ${CMAKE_CURRENT_LIST_DIR}/pre.js)
@@ -17,33 +18,26 @@ foreach(target tube_program vga-gallery tube-capture)
 endforeach()
 set_target_properties(vga-gallery PROPERTIES OUTPUT_NAME gallery)
 # ASYNCIFY instruments every function that may be on the stack of a sleep, and
-# takes any indirect call to be one; the remove lists name those that make
+# takes any indirect call to be one; the remove list names those that make
 # indirect calls yet never reach a sleep (drawing through the routine tables,
 # allocation, formatting, the present and close hooks). A sleep is reached only
 # through hw::InPort (the status port) and ReadKey (the front end's wait); a
-# name here on such a stack traps at the sleep, and the browser test runs both
-# the demo's and the gallery's. Each program gets the names it has: a name the
-# optimiser inlined away would only draw a warning. No emscripten file system:
-# the page's files come through frontends/web.
-set(asyncify_both "std::*" "__*" "operator new*" "dynCall_*" "legalstub$*" "fflush" "fputs"
+# name here on such a stack traps at the sleep, and the browser test runs the
+# gallery's. A name the optimiser inlined away would only draw a warning. No
+# emscripten file system: the page's files come through frontends/web.
+set(asyncify_remove "std::*" "__*" "operator new*" "dynCall_*" "legalstub$*" "fflush" "fputs"
     "tube::FlatCellByTriangles*" "tube::BarGridByBars*" "tube::HeapTake*"
     "tube::(anonymous namespace)::TakeBlock*" "tube::NewImage*" "tube::linear::GetImage*"
     "tube::planar::GetImage*" "tube::frontend::Shutdown*" "tube::frontend::Present*"
-    "tube::(anonymous namespace)::WebPresent*" "tube::(anonymous namespace)::WebClose*")
-# The demo draws the tube and builds its palette; the gallery formats with printf.
-set(asyncify_tube_program "tube::(anonymous namespace)::FillCell*"
-    "tube::(anonymous namespace)::Shaded*" "tube::(anonymous namespace)::ClosingCell*"
-    "tube::DrawTube*" "tube::RampPalette*" "tube::BuildPalette*"
-    "tube::FileOpen*")
-set(asyncify_vga-gallery "printf_core" "out" "pad" "fmt_fp" "pop_arg")
-foreach(target tube_program vga-gallery)
-  set(names ${asyncify_both} ${asyncify_${target}})
-  list(JOIN names "\", \"" json)
-  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/asyncify-remove-${target}.json)
-  file(CONFIGURE OUTPUT ${list_file} CONTENT "[\"${json}\"]\n")
-  target_link_options(${target} PRIVATE -sASYNCIFY -sASYNCIFY_REMOVE=@${list_file} -sFILESYSTEM=0)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${list_file})
-endforeach()
+    "tube::(anonymous namespace)::WebPresent*" "tube::(anonymous namespace)::WebClose*"
+    "printf_core" "out" "pad" "fmt_fp" "pop_arg")
+list(JOIN asyncify_remove "\", \"" json)
+set(list_file ${CMAKE_CURRENT_BINARY_DIR}/asyncify-remove-vga-gallery.json)
+file(CONFIGURE OUTPUT ${list_file} CONTENT "[\"${json}\"]\n")
+target_link_options(vga-gallery PRIVATE -sASYNCIFY -sASYNCIFY_REMOVE=@${list_file})
+set_property(TARGET vga-gallery APPEND PROPERTY LINK_DEPENDS ${list_file})
+target_link_options(tube_program PRIVATE -sFILESYSTEM=0)
+target_link_options(vga-gallery PRIVATE -sFILESYSTEM=0)
 
 # The page reads the capture's exit code and its raw file once it has ended.
 target_link_options(tube-capture PRIVATE -sEXIT_RUNTIME=1)

@@ -59,13 +59,26 @@ function tubeDraw(image) {
 
 // The program hands over a picture at every retrace, 70 a second; the canvas
 // takes only the newest when the display refreshes, so a picture the display
-// would never show is never painted. The copy keeps it whatever the program
-// does with its memory until then; null is the text mode's black.
+// would never show is never painted. The picture stays in the program's memory,
+// which only the next picture overwrites, and the canvas reads it from there;
+// null is the text mode's black.
 var tubeImage = null;
+var tubePicture = null;  // where the newest picture is: [address, width, height]
 var tubeFrame = 0;
+var tubePending = false;  // a picture the canvas has not painted
+var tubeTicking = false;  // the program's frames are running (tubeEveryRetrace)
 function tubePaint() {
+  if (tubeFrame) cancelAnimationFrame(tubeFrame);
   tubeFrame = 0;
-  if (tubeImage) {
+  tubePending = false;
+  var at = tubePicture;
+  if (at) {
+    var bytes = at[1] * at[2] * 4;
+    if (!tubeImage || tubeImage.data.buffer !== HEAPU8.buffer ||
+        tubeImage.data.byteOffset !== at[0] || tubeImage.width !== at[1] ||
+        tubeImage.data.length !== bytes) {
+      tubeImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at[0], bytes), at[1], at[2]);
+    }
     tubeDraw(tubeImage);
   } else {
     tubeContext.fillStyle = '#000';
@@ -76,16 +89,28 @@ function tubePaint() {
   if (Module.tubeFirstPresent < 0) Module.tubeFirstPresent = performance.now();
 }
 Module.tubeShow = function (rgba, width, height) {
-  if (width === 0) {
-    tubeImage = null;
-  } else {
-    if (!tubeImage || tubeImage.width !== width || tubeImage.height !== height) {
-      tubeImage = new ImageData(width, height);
-    }
-    tubeImage.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
-  }
+  tubePicture = width === 0 ? null : [rgba, width, height];
   ++Module.tubePresents;
-  if (!tubeFrame) tubeFrame = requestAnimationFrame(tubePaint);
+  tubePending = true;
+  // The frames of the frame form paint at the end of their animation frame.
+  if (!tubeFrame && !tubeTicking) tubeFrame = requestAnimationFrame(tubePaint);
+};
+
+// A program of the frame form: each animation frame runs the program's frames
+// for the retraces begun since the last, then paints what they showed.
+// tubeBusy adds up the milliseconds the program took.
+Module.tubeBusy = 0;
+Module.tubeEveryRetrace = function () {
+  function tick() {
+    var start = performance.now();
+    tubeTicking = true;
+    var more = Module._tube_frames();
+    tubeTicking = false;
+    Module.tubeBusy += performance.now() - start;
+    if (tubePending) tubePaint();
+    if (more) requestAnimationFrame(tick);
+  }
+  requestAnimationFrame(tick);
 };
 
 function tubeFullScreen() {
@@ -100,17 +125,19 @@ function tubeFullScreen() {
 // event gives (its KeyboardEvent.code and the character it types, or 0), so
 // the program finds it through the one key table either way. The page may
 // watch them by the key script token each stands for: {Tab}, {F1}, a.
-function tubePress(code, character) {
-  tubeKeys.push([code, character]);
+function tubePress(code, character, held) {
+  tubeKeys.push([code, character, held]);
   if (!Module.tubeOnKey) return;
   var typed = code in tubeTable ? tubeTable[code] : character;
   Module.tubeOnKey(typed === 9 ? '{Tab}' : typed ? String.fromCharCode(typed) : '{' + code + '}');
 }
 // A key by the name a page gives it: a character ('1', '.') or a code ('Tab').
-function tubeKey(name) {
+// A held key waits for room in the keyboard buffer, as a key script's do,
+// and the keys after it wait behind it; any other is dropped while it is full.
+function tubeKey(name, held) {
   if (name === 'full') return tubeFullScreen();
   tubePress(name.length > 1 ? name : '', name.length > 1 ? (name === 'Space' ? 32 : 0)
-                                                         : name.charCodeAt(0));
+                                                         : name.charCodeAt(0), !!held);
 }
 
 function tubeKeyDown(event) {
@@ -133,7 +160,7 @@ function tubeKeyDown(event) {
 
 // Leaving the page closes it as closing the window does: the program ends after
 // its frame, whatever keys are waiting.
-Module.tubeClose = function () { tubeKeys.push(['', -2]); };
+Module.tubeClose = function () { tubeKeys = [['', -2]]; };
 
 // Touch on the picture: Module.tubeTouch(kind, a, b) hears 'tap' (a, b: where,
 // from 0 to 1 across the picture), 'drag' (a, b: the finger's move since the
@@ -213,15 +240,25 @@ Module.tubeOpen = function (title, table) {
   if (Module.tubeStart) Module.tubeStart();
 };
 
-// The next key as its code and character (-1: none; -2: the page is closing).
+// The next key as its code and character (-1: none; -2: the page is closing);
+// it stays next until tubeTookKey says what became of it.
 Module.tubeNextKey = function (code, size) {
-  var key = tubeKeys.shift();
+  var key = tubeKeys[0];
   if (!key) return -1;
   stringToUTF8(key[0], code, size);
   return key[1];
 };
+// The buffer took the next key, or had no room; 0: it waits for room.
+Module.tubeTookKey = function (taken) {
+  if (!taken && tubeKeys[0][2]) return 0;
+  tubeKeys.shift();
+  return 1;
+};
 
 Module.tubeClosed = function () {
+  if (tubePending) tubePaint();
+  tubePicture = null;
+  tubeImage = null;
   document.removeEventListener('keydown', tubeKeyDown);
   window.removeEventListener('pagehide', Module.tubeClose);
   tubeKeys = [];

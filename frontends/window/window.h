@@ -22,6 +22,11 @@ struct WindowSettings {
 // saying why.
 bool OpenWindow(const WindowSettings& settings, std::string& error);
 
+// The browser's alone, whose runner cannot wait (natively the runner loops,
+// run/runner.cpp): calls step from the page's animation frames, once for each
+// retrace begun since the last call, until step returns false. Returns at once.
+void CallEveryRetrace(bool (*step)());
+
 }  // namespace frontend
 
 }  // namespace tube
