@@ -64,3 +64,28 @@ add_custom_command(OUTPUT ${TUBE_WEB_DIR}/tube-standalone.html
   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/standalone.py tube_program ${page_outputs})
 add_custom_target(web_page DEPENDS ${page_outputs} ${TUBE_WEB_DIR}/tube-standalone.html)
 add_custom_target(web DEPENDS web_page tube_program vga-gallery tube-capture)
+
+# The demo's hot loops built for speed, with WebAssembly's SIMD: the adding of
+# the background picture (drivers/chunky.cpp) and the picture's hand-over
+# (adapter/vga_render.cpp), four times as fast for 30 bytes. The cells' walk
+# (drivers/linear.cpp) would save another 5 ms a second for 2.6 KB, more than
+# the page's weight has room for. The rest stays built for size; a source
+# given -O2 beside -Os would stay at -Os, hence the size flag per source here.
+set(fast_sources drivers/chunky.cpp adapter/vga_render.cpp)
+foreach(library drivers adapter)
+  get_target_property(options ${library} COMPILE_OPTIONS)
+  list(REMOVE_ITEM options "$<$<CONFIG:MinSizeRel>:-Os>")
+  set_target_properties(${library} PROPERTIES COMPILE_OPTIONS "${options}")
+  get_target_property(sources ${library} SOURCES)
+  get_target_property(folder ${library} SOURCE_DIR)
+  foreach(source ${sources})
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${folder})
+    file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${source})
+    if(name IN_LIST fast_sources)
+      set(flags -O2 -msimd128)
+    else()
+      set(flags $<$<CONFIG:MinSizeRel>:-Os>)
+    endif()
+    set_source_files_properties(${source} DIRECTORY ${folder} PROPERTIES COMPILE_OPTIONS "${flags}")
+  endforeach()
+endforeach()
