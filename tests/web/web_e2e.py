@@ -15,8 +15,10 @@
    and a button of the strip press the keys they stand for, and the picture
    after them is the capture's after those keys at the same passes; nothing
    covers the picture; the gallery steps both ways by tap and by swipe.
-6. Links: a page opened with #keys= shows the capture of those keys; keys
-   pressed keep the address up to date, compacted; hostile text in it stays text.
+6. Links: a page opened with #keys= shows the capture of those keys, however
+   many (16, 40 and 200 of them); keys pressed keep the address up to date,
+   compacted, and the compacted address of a long link shows the same view;
+   hostile text in it stays text.
 7. From the disk: index.html says what to do, tube-standalone.html draws.
 8. make serve's server answers a NUL in the path with 400.
 
@@ -347,10 +349,10 @@ def server_tests(web_dir):
 
 # The keys the program took, each with the number of pictures handed over by
 # then: a key taken at the N-th is handled by the pass that picture belongs to.
-LOG_KEYS = ("window.taken = []; (() => { const next = Module.tubeNextKey;"
-            " Module.tubeNextKey = (code, size) => { const key = tubeKeys[0];"
-            " if (key) taken.push([key[0], key[1], Module.tubePresents]);"
-            " return next(code, size); }; })()")
+LOG_KEYS = ("window.taken = []; (() => { const took = Module.tubeTookKey;"
+            " Module.tubeTookKey = (into) => { const key = tubeKeys[0];"
+            " if (into) taken.push([key[0], key[1], Module.tubePresents]);"
+            " return took(into); }; })()")
 
 
 def token(code, character):
@@ -578,6 +580,62 @@ def link_tests(browser, server, bin_dir, folder):
               "#keys=%s...: one line of text %r, the demo runs" % (hash_text[:12], status[0]))
 
 
+# Links longer than the keyboard buffer's 15 keys: (what, keys, a phone's
+# screen or the desktop's).
+LONG_LINKS = [
+    ("16 keys", "AAA>>>>g{Tab}1+++ppc", None),
+    ("40 keys", "AA>>ggg+++++{Tab}1p" + "eeeeeeeeee" + "8642*/" + "ss{F1}m" + "<<zz1", (390, 844)),
+    ("200 keys", "".join(("A", ".", "+", "8", "e", "6", "*", "g", "w", "{Tab}", "<", "z", "t",
+                          "-", "2", "d", "1", "4", "/", "S")[i % 20] for i in range(200)), None),
+]
+
+
+def keys_of(script):
+    """The keys of a key script, a named key as one."""
+    keys, i = [], 0
+    while i < len(script):
+        end = script.index("}", i) + 1 if script[i] == "{" else i + 1
+        keys.append(script[i:end])
+        i = end
+    return keys
+
+
+def open_link(browser, server, bin_dir, folder, what, link):
+    """Opens a link and waits for the demo to have taken its keys; true when
+    the canvas then is the capture of them all."""
+    count = len(keys_of(link))
+    open_fresh(browser, server.url("index.html#keys=" + urllib.parse.quote(link)))
+    browser.wait_for("window.Module && tubeKeys.length === 0 && Module.tubePresents > %d"
+                     % (count + 10), timeout=30)
+    browser.evaluate(LOG_KEYS)
+    before = pictures_before(browser, bin_dir, folder, link)
+    return check(before is not None, "%s, %d keys in %d characters: the canvas is the capture"
+                 " of all of them (%s pictures before the first pass)"
+                 % (what, count, len(link), before))
+
+
+def long_link_tests(browser, server, bin_dir, folder):
+    """Every key of a long link is taken, one a pass from the first as a key
+    script's, so the page is the capture of them all; the address it keeps is
+    compacted, and opened in turn it shows the capture of its own keys and
+    keeps itself."""
+    for what, link, screen in LONG_LINKS:
+        if screen:
+            phone(browser, *screen)
+            what += " on a %d x %d phone" % screen
+        try:
+            if not open_link(browser, server, bin_dir, folder, "#keys= with " + what, link):
+                continue
+            kept = address(browser)[len("#keys="):]
+            check(0 < len(kept) <= len(link), "%s: the address keeps %r" % (what, kept))
+            if open_link(browser, server, bin_dir, folder, "its address", kept):
+                check(address(browser) == "#keys=" + kept, "%s: the address opened keeps itself:"
+                      " %r" % (what, address(browser)))
+        finally:
+            if screen:
+                browser.page("Emulation.clearDeviceMetricsOverride")
+
+
 def file_tests(browser, web_dir):
     base = "file://" + os.path.abspath(web_dir) + "/"
     open_fresh(browser, base + "index.html")
@@ -610,6 +668,7 @@ def main():
             data_tests(browser, server, web_dir, folder)
             touch_tests(browser, server, bin_dir, folder)
             link_tests(browser, server, bin_dir, folder)
+            long_link_tests(browser, server, bin_dir, folder)
             file_tests(browser, web_dir)
         server_tests(web_dir)
     finally:
