@@ -5,9 +5,13 @@
 # (TubeConfig.cmake), and by the tree's web build for its examples; either sets
 # TUBE_PAGE_SHELL, TUBE_PAGE_SCRIPTS, TUBE_PAGE_STYLE and TUBE_PAGE_FONT first.
 #
-#   tube_add_page(target [DIRECTORY dir] [KEYS text] [DATA file...] [ARGUMENTS arg...])
+#   tube_add_page(target [FRAMES] [DIRECTORY dir] [KEYS text] [DATA file...]
+#                 [ARGUMENTS arg...])
 #
-# DIRECTORY: where the page goes (default: the current binary folder/target);
+# FRAMES: the program is of the frame form (run::Program's start, frame and
+# end), which the page's animation frames call: built without ASYNCIFY, a
+# smaller and faster module; DIRECTORY: where the page goes (default: the
+# current binary folder/target);
 # KEYS: one line under the picture telling the keys; DATA: files the program
 # opens, fetched by their own names (the library's font is always there);
 # ARGUMENTS: the program's operands, as a command line would give them.
@@ -26,7 +30,7 @@ function(tube_page_js_strings out)
 endfunction()
 
 function(tube_add_page target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DIRECTORY;KEYS" "DATA;ARGUMENTS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "FRAMES" "DIRECTORY;KEYS" "DATA;ARGUMENTS")
   if(NOT EMSCRIPTEN)
     message(FATAL_ERROR "tube_add_page(${target}): pages are built with emscripten (emcmake)")
   endif()
@@ -35,13 +39,16 @@ function(tube_add_page target)
     set(dir ${arg_DIRECTORY})
   endif()
 
-  # The live program waits for retraces and keys in blocking loops, which
-  # ASYNCIFY turns into returns to the browser. Every function that may be on
-  # the stack of such a wait is instrumented, since a program's own calls
-  # through pointers or std::function may reach one.
+  # A program of the loop form waits for retraces and keys in blocking loops,
+  # which ASYNCIFY turns into returns to the browser. Every function that may
+  # be on the stack of such a wait is instrumented, since a program's own calls
+  # through pointers or std::function may reach one. One of the frame form
+  # returns from every frame and needs none of it.
   set(options -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc
-      -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
       "SHELL:-sINCOMING_MODULE_JS_API=[arguments,preRun,print,printErr,onExit]")
+  if(NOT arg_FRAMES)
+    list(APPEND options -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536)
+  endif()
   foreach(script ${TUBE_PAGE_SCRIPTS})
     list(APPEND options "SHELL:--pre-js ${script}")
   endforeach()

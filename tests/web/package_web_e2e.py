@@ -4,7 +4,10 @@ emcmake through find_package(Tube) and tube_add_page, each page opened in
 headless Chromium: its canvas must show exactly the frame of the native
 capture twin, its line of keys must be there, nothing may go to stderr, and a
 key must end it. pcx-view takes its picture as an operand and reads it with
-std::ifstream as well as with the library's loader.
+std::ifstream as well as with the library's loader. A program of the frame
+form, written here, is built with tube_add_page's FRAMES and without: the one
+has no ASYNCIFY and is smaller, both run a frame a retrace until a key; a
+program of the loop form built with FRAMES says why it cannot run.
 
 The web build tree (make web-build) is reused; where there is none it is
 configured and its libraries built here.
@@ -44,6 +47,48 @@ PAGES = [
      'KEYS "Any key quits." DATA ${PICTURE} ARGUMENTS Duzevuv.pcx', ["PICTURE"]),
 ]
 
+# A user's program of the frame form: the screen in the colour of the frame's
+# number, until a key.
+FRAME_PROGRAM = r"""#include <tube/graphics.h>
+#include <tube/keyboard.h>
+#include <tube/runner.h>
+#include <tube/screen.h>
+
+using namespace tube;
+
+namespace {
+uint32_t Frames = 0;
+int Start(int, char**, void*) {
+  InitGraphics(ModeRow(8));
+  return 0;
+}
+bool Frame(void*) {
+  FillColor = static_cast<uint8_t>(32 + ++Frames % 64);
+  ScreenOps.Bar(0, 0, 319, 199);
+  WaitRetrace();
+  return !KeyPressed();
+}
+int End(void*) {
+  CloseGraphics();
+  return 0;
+}
+}  // namespace
+
+const run::Program run::TubeProgram = {
+    .name = "frames", .title = "Frames", .summary = "One colour a frame.", .notes = nullptr,
+    .operands = nullptr, .data = {}, .marksFrames = true, .frameName = "frame",
+    .withoutScreen = nullptr, .main = nullptr, .context = nullptr, .font = nullptr,
+    .start = Start, .frame = Frame, .end = End,
+};
+"""
+# (page, source, tube_add_page's words): the frame form built for it and
+# with ASYNCIFY as a loop needs; a program of the loop form built for frames.
+FRAME_PAGES = [
+    ("frames", "frames.cpp", "FRAMES"),
+    ("frames-asyncify", "frames.cpp", ""),
+    ("draw-13h-frames", "${EXAMPLES}/draw_13h.cpp", "FRAMES"),
+]
+
 
 def run(command, **kwargs):
     result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
@@ -67,9 +112,12 @@ def consumer(folder, source_dir, prefix):
     os.makedirs(project)
     lines = ["cmake_minimum_required(VERSION 3.20)", "project(pages CXX)",
              "find_package(Tube CONFIG REQUIRED)",
-             'set(PICTURE "%s/data/Duzevuv.pcx")' % source_dir]
-    for name, source, page, _ in PAGES:
-        lines += ["add_executable(%s %s/examples/%s)" % (name, source_dir, source),
+             'set(PICTURE "%s/data/Duzevuv.pcx")' % source_dir,
+             'set(EXAMPLES "%s/examples")' % source_dir]
+    with open(os.path.join(project, "frames.cpp"), "w") as out:
+        out.write(FRAME_PROGRAM)
+    for name, source, page in [(n, "${EXAMPLES}/" + s, p) for n, s, p, _ in PAGES] + FRAME_PAGES:
+        lines += ["add_executable(%s %s)" % (name, source),
                   "target_link_libraries(%s PRIVATE Tube::Tube Tube::window_main)" % name,
                   "tube_add_page(%s %s)" % (name, page)]
     with open(os.path.join(project, "CMakeLists.txt"), "w") as out:
@@ -133,6 +181,58 @@ def page_tests(browser, build, name, keys, want):
         server.close()
 
 
+def frame_tests(browser, build):
+    """The frame form's page: built without ASYNCIFY and smaller than the same
+    program built with it, both drawing a frame a retrace until a key; a
+    program of the loop form built for frames says in one line why it stops."""
+    def module(name):
+        with open(os.path.join(build, name, name + ".js")) as js:
+            glue = js.read()
+        return os.path.getsize(os.path.join(build, name, name + ".wasm")), "Asyncify" in glue
+
+    sizes = {name: module(name) for name in ("frames", "frames-asyncify")}
+    check(not sizes["frames"][1] and sizes["frames-asyncify"][1]
+          and sizes["frames"][0] < sizes["frames-asyncify"][0],
+          "FRAMES builds without ASYNCIFY, a smaller module: %s" % sizes)
+    for name in ("frames", "frames-asyncify"):
+        server = Server(os.path.join(build, name))
+        try:
+            browser.navigate(server.url("index.html"))
+            browser.wait_for("window.Module && Module.tubePresents > 5")
+            p0, t0 = browser.evaluate("[Module.tubePresents, performance.now()]")
+            colours = set()
+            for _ in range(5):
+                time.sleep(0.1)
+                colours.add(tuple(browser.evaluate(
+                    "Array.from(document.getElementById('screen').getContext('2d')"
+                    ".getImageData(0, 0, 1, 1).data)")))
+            p1, t1 = browser.evaluate("[Module.tubePresents, performance.now()]")
+            rate = (p1 - p0) / ((t1 - t0) / 1000)
+            check(len(colours) >= 3 and 60 < rate < 80,
+                  "%s: a frame a retrace (%.1f a second), %d colours in half a second"
+                  % (name, rate, len(colours)))
+            browser.key(" ", "Space", " ", 32)
+            try:
+                browser.wait_for("document.title.endsWith('(ended)')", timeout=5)
+            except TimeoutError:
+                pass
+            errors = browser.evaluate("tubeErrors.slice()")
+            check(browser.evaluate("document.title").endswith("(ended)") and errors == [],
+                  "%s: a key ends it, nothing on stderr %r" % (name, errors[:2]))
+        finally:
+            server.close()
+    server = Server(os.path.join(build, "draw-13h-frames"))
+    try:
+        browser.navigate(server.url("index.html"))
+        said = browser.wait_for("window.tubeErrors && tubeErrors.length && tubeErrors.slice()")
+        time.sleep(0.3)
+        said = browser.evaluate("tubeErrors.slice()")
+        check(len(said) == 1 and "ASYNCIFY" in said[0],
+              "a program of the loop form built with FRAMES says why in one line: %r" % said)
+    finally:
+        server.close()
+
+
 def main():
     if len(sys.argv) != 4:
         print(__doc__)
@@ -159,6 +259,7 @@ def main():
                 want = native_frame(bin_dir, name, [picture if o == "PICTURE" else o
                                                     for o in operands], folder)
                 page_tests(browser, build, name, keys, want)
+            frame_tests(browser, build)
         finally:
             browser.close()
     print("built in %.0f s, checked in %.0f s" % (built - started, time.monotonic() - built))
