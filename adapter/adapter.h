@@ -52,11 +52,12 @@ void SetRetraceHook(void (*hook)());
 // A runner that calls a program's frame once a retrace (run::Program's frame
 // form) waits NsToRetrace before each frame and brackets the frame with
 // BeginRetraceFrame and EndRetraceFrame, and the frame runs in the retrace:
-// its first retrace wait meets it at once, however late the runner was woken,
-// and the frame's other polls find it in progress as they would in any
-// retrace. A frame that waits for no retrace has it met when it ends, so the
-// front end presents once a frame either way. On the virtual clock the wait
-// is 0 and the frame's polls meet the next retrace as they always do.
+// its first retrace wait meets it without sleeping, however late the runner
+// was woken (a lone status read still finds the bit clear), and the frame's
+// other polls find it in progress as they would in any retrace. A frame that
+// waits for no retrace has it met when it ends, so the front end presents once
+// a frame either way. On the virtual clock the wait is 0 and the frame's first
+// wait jumps to the next retrace, as any wait does there.
 //
 // NsToRetrace: the time until the next retrace that no poll has met begins,
 // 0 once it has begun.

@@ -32,7 +32,7 @@ uint64_t MetFrame;   // the frame of that retrace
 uint64_t Retraces;
 void (*Hook)();
 // A runner's frame is under way in a retrace that has begun and that no poll
-// has met yet (the real clock only), and the count when the frame began.
+// has met yet, and the count when the frame began.
 bool FrameDue;
 uint64_t RetracesAtFrame;
 
@@ -69,6 +69,16 @@ uint64_t DueFrame(uint64_t now) {
     --latest;
   }
   return latest > next + 1 ? latest : next;
+}
+
+void Meet(uint64_t frame, uint64_t start, bool real);
+
+// The frame's retrace, met as a wait meets one but without waiting: the
+// virtual clock jumps to it, the real one has reached it already.
+void MeetDue(uint64_t now, bool real) {
+  const uint64_t frame = DueFrame(now), start = RetraceStartNs(frame);
+  if (!real && now < start) VirtualNs = start + PollNs;
+  Meet(frame, start, real);
 }
 
 void Meet(uint64_t frame, uint64_t start, bool real) {
@@ -112,7 +122,13 @@ uint8_t StatusIn() {
   // the retrace their first met; no later poll does.
   const uint64_t grain = real ? ClockGrainNs() : 0;
   if (FrameDue) {
-    Meet(DueFrame(now), now, true);
+    // As between retraces, a lone read finds the bit clear; the wait that
+    // follows it meets the frame's retrace.
+    if (!StatusClearRead) {
+      StatusClearRead = true;
+      return 0;
+    }
+    MeetDue(now, real);
     return InRetrace;
   }
   if (StatusSinceRetrace ? now < MetUntil + grain : grain == 0 && now < MetUntil) {
@@ -159,23 +175,16 @@ uint64_t NsToRetrace() {
 }
 
 void BeginRetraceFrame() {
-  using namespace vga;
-  RetracesAtFrame = Retraces;
-  if (ClockKind != Clock::Real) return;
-  FrameDue = true;
+  vga::RetracesAtFrame = vga::Retraces;
+  vga::FrameDue = true;
 }
 
 void EndRetraceFrame() {
   using namespace vga;
   if (Retraces != RetracesAtFrame) return;
-  if (FrameDue) {
-    const uint64_t now = ElapsedNs();
-    Meet(DueFrame(now), now, true);
-    return;
-  }
-  // The virtual clock: a frame that met no retrace has the next one, as a
-  // wait would meet it.
-  while (Retraces == RetracesAtFrame) StatusIn();
+  const bool real = ClockKind == Clock::Real;
+  MeetDue(real ? ElapsedNs() : VirtualNs, real);
+  StatusClearRead = false;
 }
 }  // namespace adapter
 

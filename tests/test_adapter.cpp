@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "adapter/adapter.h"
@@ -810,6 +812,94 @@ TEST_F(Adapter, RealClockPollReturnsInARetrace) {
   EXPECT_TRUE(InRetrace());
   EXPECT_EQ(HookCalls, 1);
   EXPECT_EQ(adapter::RetraceCount(), 1u);
+}
+
+// A frame of the frame form as its runner calls it, the runner woken `late`
+// after the next retrace began: `waits` retrace waits, the first of which
+// meets the retrace with its second poll, as any wait between retraces does
+// but without sleeping, the others within it with one poll.
+void FrameInRetrace(int waits, std::chrono::milliseconds late = {}) {
+  std::this_thread::sleep_for(std::chrono::nanoseconds(adapter::NsToRetrace()) + late);
+  adapter::BeginRetraceFrame();
+  const uint64_t met = adapter::RetraceCount();
+  for (int i = 0; i < waits; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    int polls = 1;
+    while (!InRetrace()) ++polls;
+    EXPECT_EQ(adapter::RetraceCount(), met + 1) << "wait " << i << " of the frame";
+    EXPECT_EQ(polls, i == 0 ? 2 : 1) << "wait " << i;
+    // A sleep to the next retrace would take several milliseconds.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3))
+        << "wait " << i << " slept";
+  }
+  adapter::EndRetraceFrame();
+}
+
+TEST_F(Adapter, AFrameInTheRetraceMeetsItOnceWhateverItPolls) {
+  // The demo polls six times a frame; a frame may poll once, or never: each
+  // meets exactly one retrace, and the front end's hook runs once a frame.
+  for (adapter::Clock clock : {adapter::Clock::Virtual, adapter::Clock::Real}) {
+    for (int waits : {6, 1, 0}) {
+      SCOPED_TRACE((clock == adapter::Clock::Real ? "real clock, " : "virtual clock, ") +
+                   std::to_string(waits) + " polls");
+      adapter::PowerOn(clock);
+      adapter::SetRetraceHook(CountingHook);
+      HookCalls = 0;
+      for (int frame = 1; frame <= 3; ++frame) {
+        FrameInRetrace(waits);
+        EXPECT_EQ(adapter::RetraceCount(), uint64_t(frame));
+        EXPECT_EQ(HookCalls, frame);
+      }
+    }
+  }
+}
+
+TEST_F(Adapter, TheVirtualClockRunsTheFrameFormAsTheLoopForm) {
+  // Each frame as the demo's pass waits (a DAC write, then six retrace
+  // waits): the brackets around it leave every count and every poll's answer
+  // as it was, which keeps the captures' bytes.
+  auto run = [](bool bracketed) {
+    adapter::PowerOn(adapter::Clock::Virtual);
+    std::vector<uint64_t> seen;
+    for (int frame = 0; frame < 4; ++frame) {
+      EXPECT_EQ(adapter::NsToRetrace(), 0u);
+      if (bracketed) adapter::BeginRetraceFrame();
+      hw::OutDacEntry(1, 2, 3, 4);
+      for (int i = 0; i < 6; ++i) {
+        uint8_t status;
+        do {
+          status = hw::InPort(hw::InputStatus);
+          seen.push_back(status);
+        } while ((status & hw::RetraceBit) == 0);
+      }
+      if (bracketed) adapter::EndRetraceFrame();
+      seen.push_back(adapter::RetraceCount());
+    }
+    return seen;
+  };
+  const std::vector<uint64_t> loop = run(false);
+  EXPECT_EQ(run(true), loop);
+  EXPECT_EQ(loop.back(), 4u);
+}
+
+TEST_F(Adapter, ALateFrameMeetsTheRetraceNotMetYetAndAVeryLateOneTheLatest) {
+  constexpr adapter::Clock Real = adapter::Clock::Real;
+  adapter::PowerOn(Real);
+  FrameInRetrace(6);
+  EXPECT_EQ(adapter::RetraceCount(), 1u);
+  EXPECT_GT(adapter::NsToRetrace(), 0u) << "the next retrace is still to come";
+  // A retrace late (a runner woken once a display refresh): the frame meets
+  // the first retrace not met, and the next is due at once.
+  FrameInRetrace(6, std::chrono::milliseconds(15));
+  EXPECT_EQ(adapter::RetraceCount(), 2u);
+  EXPECT_EQ(adapter::NsToRetrace(), 0u);
+  FrameInRetrace(6);
+  EXPECT_EQ(adapter::RetraceCount(), 3u);
+  // Much later (a page in the background): one frame, for the latest retrace,
+  // and then the next is still to come.
+  FrameInRetrace(6, std::chrono::milliseconds(100));
+  EXPECT_EQ(adapter::RetraceCount(), 4u);
+  EXPECT_GT(adapter::NsToRetrace(), 0u);
 }
 
 TEST_F(Adapter, PowerOnRestoresTextModeAndTheDefaultDac) {
