@@ -194,6 +194,83 @@ TEST_F(Runner, AFailedProgramWritesNothingAndPassesItsCodeOn) {
   EXPECT_EQ(first, -1);
 }
 
+// A program of the frame form: what each of its three steps saw.
+struct FrameForm {
+  int starts = 0, ends = 0;
+  uint32_t frames = 0;
+  std::vector<uint64_t> retraces;  // the count after each frame
+  const char* operand = nullptr;   // argv[1] as start saw it, read by every frame
+  std::string operandSeen;
+  bool waits = true;  // each frame waits for the retrace
+  int startCode = 0, endCode = 0;
+};
+FrameForm Form;
+
+run::Program FrameProgram() {
+  run::Program program = Make(nullptr, false);
+  program.operands = "[WORD]";
+  program.start = [](int argc, char** argv, void*) {
+    ++Form.starts;
+    if (argc > 1) Form.operand = argv[1];
+    if (Form.startCode == 0) InitGraphics(ModeRow(8));
+    return Form.startCode;
+  };
+  program.frame = [](void*) {
+    Step(static_cast<uint8_t>(++Form.frames));
+    if (Form.waits) WaitRetrace();
+    if (Form.operand != nullptr) Form.operandSeen = Form.operand;
+    Form.retraces.push_back(adapter::RetraceCount());
+    return !(KeyPressed() && ReadKey() == 'q');
+  };
+  program.end = [](void*) {
+    ++Form.ends;
+    CloseGraphics();
+    return Form.endCode;
+  };
+  return program;
+}
+
+TEST_F(Runner, TheFrameFormRunsStartThenAFrameAFrameThenEnd) {
+  struct Case {
+    const char* what;
+    bool waits;              // each frame waits for the retrace
+    int startCode, endCode;  // what start and end give
+    std::vector<std::string> args;
+    int code, first;  // RunCaptured's exit code; display byte 0, or -1: nothing written
+    uint32_t frames;
+  } const cases[] = {
+      {"frames asked for", true, 0, 0, {"--frames", "5"}, 0, 5, 5},
+      // The runner meets the retrace of a frame that waits for none.
+      {"frames that never wait", false, 0, 0, {"--frames", "4"}, 0, 4, 4},
+      // A frame that returns false is the last, as on Escape.
+      {"a frame ends it", true, 0, 0, {"--keys", "{wait 2}q", "--frames", "9"}, 0, 3, 3},
+      {"start fails", true, 4, 0, {"--frames", "3"}, 4, -1, 0},
+      {"end fails", true, 0, 5, {"--frames", "2"}, 5, -1, 2},
+      // The arguments start saw stay for the frames after it.
+      {"an operand", true, 0, 0, {"--frames", "2", "word"}, 0, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Form = {};
+    Form.waits = c.waits;
+    Form.startCode = c.startCode;
+    Form.endCode = c.endCode;
+    int first = 0;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Capture(FrameProgram(), c.args, first), c.code);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(Form.frames, c.frames);
+    EXPECT_EQ(Form.starts, 1);
+    EXPECT_EQ(Form.ends, c.startCode == 0 ? 1 : 0) << "end follows a start that went well";
+    // One retrace a frame: met by its wait, or after it, by the runner.
+    for (size_t i = 0; i < Form.retraces.size(); ++i) {
+      EXPECT_EQ(Form.retraces[i], c.waits ? i + 1 : i) << "frame " << i + 1;
+    }
+    EXPECT_EQ(Form.operandSeen, c.args.back() == "word" ? "word" : "");
+  }
+}
+
 TEST_F(Runner, OperandsReachTheProgramOnlyWhenItTakesSome) {
   static std::vector<std::string> got;
   got.clear();
