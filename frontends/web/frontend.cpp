@@ -95,8 +95,7 @@ constexpr int MostFramesATick = 2;
 // The page's animation frame: the program's frames for the retraces begun
 // since the last; 0 once the program has ended.
 extern "C" EMSCRIPTEN_KEEPALIVE int tube_frames() {
-  for (int n = 0; n < MostFramesATick && FrameStep != nullptr && adapter::NsToRetrace() == 0;
-       ++n) {
+  for (int n = 0; n < MostFramesATick && FrameStep != nullptr && adapter::NsToRetrace() == 0; ++n) {
     if (!FrameStep()) FrameStep = nullptr;
   }
   return FrameStep != nullptr;

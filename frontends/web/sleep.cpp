@@ -15,10 +15,11 @@ void SleepFor(uint64_t ns) {
   if (!emscripten_has_asyncify()) {
     // A page of the frame form has nothing to sleep with: one of its frames
     // waited past the retrace it runs in, or for a key.
-    std::fputs("the program waited for a key or a later retrace, which a page built for the "
-               "frame form (tube_add_page FRAMES, without ASYNCIFY) cannot: build it without "
-               "FRAMES\n",
-               stderr);
+    std::fputs(
+        "the program waited for a key or a later retrace, which a page built for the "
+        "frame form (tube_add_page FRAMES, without ASYNCIFY) cannot: build it without "
+        "FRAMES\n",
+        stderr);
     emscripten_force_exit(1);
   }
   // Rounded up: waking before the retrace would meet the same retrace twice.
