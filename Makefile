@@ -139,9 +139,10 @@ DEB_CMAKE := build/deb
 DEB_FLAGS := -DCMAKE_CXX_FLAGS="-D_FORTIFY_SOURCE=2 -fstack-protector-strong" \
   -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro,-z,now"
 
-# build/tube_VERSION_ARCH.deb: the programs, their manual pages, the desktop
-# entry and the library's development files, from a release build of its own
-# in build/deb with prefix /usr (tools/make-deb.sh).
+# build/tube_VERSION_ARCH.deb (the programs, their manual pages, the desktop
+# entry, the data) and build/libtube-dev_VERSION_ARCH.deb (the library's
+# development files, its guide and the examples' sources), from a release
+# build of its own in build/deb with prefix /usr (tools/make-deb.sh).
 deb:
 	@tools/install-deps.sh deb
 	@$(MAKE) deb-build
