@@ -25,8 +25,8 @@ if(EMSCRIPTEN)
                                      ${unpacked}/README.txt
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/LICENSE
                                      ${PROJECT_SOURCE_DIR}/data/FONT-LICENSE ${unpacked}
-    COMMAND ${CMAKE_COMMAND} -E chdir ${TUBE_WEB_ZIP_STAGE}
-            zip -q -X -9 -r ${TUBE_WEB_ZIP} ${TUBE_WEB_ZIP_FOLDER}
+    COMMAND ${PROJECT_SOURCE_DIR}/tools/pack-zip.sh ${TUBE_WEB_ZIP_STAGE} ${TUBE_WEB_ZIP_FOLDER}
+            ${TUBE_WEB_ZIP}
     COMMENT "Packing ${TUBE_WEB_ZIP}"
     VERBATIM)
   add_dependencies(web-zip web)

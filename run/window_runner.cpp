@@ -52,6 +52,7 @@ bool ParseSize(std::string_view text, uint32_t& width, uint32_t& height) {
 }  // namespace
 
 int RunInWindow(int argc, char** argv, const Program& program) {
+  UseParentConsole();
   argv = Utf8Arguments(argc, argv);
   frontend::WindowSettings settings;
   settings.title = program.title;
