@@ -14,12 +14,21 @@ namespace tube {
 
 namespace run::capture {
 
-// For --help: what a stopped capture leaves.
+// For --help: what a stopped capture leaves, in the words of the system's own
+// stop requests (system/signals*.cpp), which Windows sends from its console.
+#ifdef _WIN32
+constexpr std::string_view StopHelp =
+    "A capture stopped by Ctrl+C or Ctrl+Break (exit code 130), or by closing its\n"
+    "console, logging off or shutting down (143), writes nothing and leaves any\n"
+    "file already under an output's name as it was. Files are made beside their\n"
+    "names and take them only when complete.\n";
+#else
 constexpr std::string_view StopHelp =
     "A capture stopped by SIGINT, SIGTERM or SIGHUP writes nothing, leaves any\n"
     "file already under an output's name as it was, and exits with 128 plus the\n"
     "signal's number (130, 143, 129). Files are made beside their names and take\n"
     "them only when complete.\n";
+#endif
 
 // The first frame the GIF records, and the GIF's name (empty: no GIF).
 extern uint32_t From;

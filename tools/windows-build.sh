@@ -82,7 +82,10 @@ cp "$ROOT/cmake/mingw-w64.cmake" "$kit/cmake/"
 # pkg-config files whose prefix is their own place in the kit: SDL2's, and
 # those the other three do not ship.
 pc=$kit/lib/pkgconfig
-sed 's|^prefix=.*|prefix=${pcfiledir}/../..|' "$deps/lib/pkgconfig/sdl2.pc" >"$pc/sdl2.pc"
+# SDL2 by its import library's name, which a -static link takes (-lSDL2 it
+# would look for as a static library).
+sed 's#^prefix=.*#prefix=${pcfiledir}/../..#; /^Libs/s#-lSDL2\( \|$\)#${libdir}/libSDL2.dll.a\1#g' \
+  "$deps/lib/pkgconfig/sdl2.pc" >"$pc/sdl2.pc"
 header_version() { sed -n "s/^#define $2 \"\?\([0-9.]*\)\"\?.*/\1/p" "$deps/include/$1" | head -n 1; }
 gif_version=$(header_version gif_lib.h GIFLIB_MAJOR).$(header_version gif_lib.h GIFLIB_MINOR)
 gif_version+=.$(header_version gif_lib.h GIFLIB_RELEASE)
