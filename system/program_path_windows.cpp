@@ -58,9 +58,11 @@ bool Leads(DWORD which) {
 }  // namespace
 
 void UseParentConsole() {
-  if (GetConsoleWindow() != nullptr) return;  // a console program's own
   const bool out = Leads(STD_OUTPUT_HANDLE), err = Leads(STD_ERROR_HANDLE);
-  if ((out && err) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  if (out && err) return;
+  // Windows starts a GUI program with no console (wine with its parent's,
+  // when the attach is refused as already made); from a desktop there is none.
+  if (!AttachConsole(ATTACH_PARENT_PROCESS) && GetLastError() != ERROR_ACCESS_DENIED) return;
   if (!out) std::freopen("CONOUT$", "w", stdout);
   if (!err) std::freopen("CONOUT$", "w", stderr);
 }
