@@ -75,7 +75,7 @@ done
 # 3. Every time inside them is the last commit's, none later.
 stamp=$(TZ=UTC date -d "@$commit_time" +%Y%m%d.%H%M%S)
 for zip in "$A"/build/tube-*-web.zip "$A"/build/windows/tube-*.zip; do
-  times=$(TZ=UTC zipinfo -T "$zip" | awk 'NF > 7 {print $(NF-1)}' | sort -u)
+  times=$(TZ=UTC zipinfo -T "$zip" | awk '$1 ~ /^[-dl]/ {print $(NF-1)}' | sort -u)
   [ "$times" = "$stamp" ] || fail "$(basename "$zip") holds other times than the last commit's: $times"
 done
 for deb in "$A"/build/*.deb; do
