@@ -1,6 +1,6 @@
 # The commands of the README: make run, make test, make build, make install, make bench,
 # make soak, make fuzz, make web, make serve, make install-web, make deb, make web-zip,
-# make windows.
+# make windows, make windows-sdk.
 # Each installs what it needs (tools/install-deps.sh) and builds only what it uses.
 BUILD := build
 SAN := build/san
