@@ -93,8 +93,8 @@ std::string FindDataFile(std::string_view name, std::string_view installed) {
   beside += name;
   if (Readable(beside) || installed.empty()) return beside;
   // A relative folder is the way from the program's own.
-  const bool absolute = installed[0] == '/' || installed[0] == '\\' ||
-                        (installed.size() > 1 && installed[1] == ':');
+  const bool absolute =
+      installed[0] == '/' || installed[0] == '\\' || (installed.size() > 1 && installed[1] == ':');
   std::string there = absolute ? std::string() : ProgramFolder();
   there += installed;
   if (there.back() != '/') there += '/';
