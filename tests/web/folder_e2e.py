@@ -141,7 +141,7 @@ def link_tests(browser, server, folder):
             browser.evaluate("document.querySelector('a[href=\"%s\"]').scrollIntoView()" % page)
             link = box(browser, "a[href=%r]" % page)
             if touch_screen:
-                check(link is not None and link[3] - link[1] >= 40 and link[2] - link[0] >= 40,
+                check(finger_sized(link, [0, 0, width, height]),
                       "%s: the link to %s is a finger's size: %s" % (what, page, link))
             tap_or_click(browser, link, touch_screen)
             arrived = wait_location(browser, "/" + page)
@@ -209,58 +209,59 @@ def hint_line(browser, what, words):
     return lines
 
 
+def pages_at(browser, server, sizes, touch_screen):
+    """The demo and the gallery, each opened afresh at each size."""
+    for width, height in sizes:
+        size(browser, width, height, touch_screen)
+        for page in ("index.html", "gallery.html"):
+            open_fresh(browser, server.url(page))
+            started(browser)
+            yield "%s at %d x %d" % (page, width, height), page, [0, 0, width, height]
+
+
+def finger_sized(b, view):
+    return b is not None and b[2] - b[0] >= 40 and b[3] - b[1] >= 40 and within(b, view)
+
+
 def layout_tests(browser, server, folder):
-    for width, height in PHONES:
-        size(browser, width, height, True)
-        for page in ("index.html", "gallery.html"):
-            what = "%s at %d x %d" % (page, width, height)
-            open_fresh(browser, server.url(page))
-            started(browser)
-            hint_line(browser, what, ".taps")
-            canvas, hints = box(browser, "#screen"), box(browser, "#hints")
-            view = [0, 0, width, height]
-            targets = {s: box(browser, s) for s in ("#hide", "#pages")}
-            small = {s: b for s, b in targets.items()
-                     if b is None or b[2] - b[0] < 40 or b[3] - b[1] < 40 or not within(b, view)}
-            check(not small, "%s: the hint line's × and link are 40 x 40 or more, on the"
-                  " screen: %s" % (what, targets))
-            check(within(canvas, view) and apart(canvas, hints),
-                  "%s: the picture %s is on the screen, clear of the hint line %s"
-                  % (what, canvas, hints))
-            if page == "index.html":
-                buttons = browser.evaluate(
-                    "Array.from(document.querySelectorAll('#strip button'), b => {"
-                    " const r = b.getBoundingClientRect(), range = document.createRange();"
-                    " range.selectNodeContents(b);"
-                    " const tops = new Set(Array.from(range.getClientRects(), q => Math.round(q.top)));"
-                    " return [b.textContent, [r.left, r.top, r.right, r.bottom], tops.size]; })")
-                bad = [(label, [round(v) for v in b], lines) for label, b, lines in buttons
-                       if lines != 1 or b[2] - b[0] < 40 or b[3] - b[1] < 32
-                       or not within(b, view) or not apart(b, canvas)]
-                check(len(buttons) == 16 and not bad,
-                      "%s: the 16 buttons each on one line, 40 x 32 or more, on the screen,"
-                      " clear of the picture (wrong: %s)" % (what, bad))
-            if (width, height) == (320, 568):
-                shot(browser, folder, "%s-%dx%d" % (page, width, height))
-            # Hidden, the words leave the ? in their place, as large, and
-            # nothing else moves.
-            browser.evaluate("document.getElementById('hide').click()")
-            show, strip = box(browser, "#show"), box(browser, "#strip")
-            check(show is not None and show[2] - show[0] >= 40 and show[3] - show[1] >= 40
-                  and within(show, view) and apart(show, canvas)
-                  and (strip is None or apart(show, strip)),
-                  "%s: with the hints hidden, the ? %s is 40 x 40 or more, clear of the"
-                  " picture and the buttons" % (what, show))
-            browser.evaluate("document.getElementById('show').click()")
-    for width, height in DESKTOPS:
-        size(browser, width, height, False)
-        for page in ("index.html", "gallery.html"):
-            what = "%s at %d x %d" % (page, width, height)
-            open_fresh(browser, server.url(page))
-            started(browser)
-            check(hint_line(browser, what, ".keys") == 1, "%s: the keys take one line" % what)
-            if (width, height) == (1366, 768):
-                shot(browser, folder, "%s-%dx%d" % (page, width, height))
+    for what, page, view in pages_at(browser, server, PHONES, True):
+        hint_line(browser, what, ".taps")
+        canvas, hints = box(browser, "#screen"), box(browser, "#hints")
+        targets = {s: box(browser, s) for s in ("#hide", "#pages")}
+        small = {s: b for s, b in targets.items() if not finger_sized(b, view)}
+        check(not small, "%s: the hint line's × and link are 40 x 40 or more, on the"
+              " screen: %s" % (what, targets))
+        check(within(canvas, view) and apart(canvas, hints),
+              "%s: the picture %s is on the screen, clear of the hint line %s"
+              % (what, canvas, hints))
+        if page == "index.html":
+            buttons = browser.evaluate(
+                "Array.from(document.querySelectorAll('#strip button'), b => {"
+                " const r = b.getBoundingClientRect(), range = document.createRange();"
+                " range.selectNodeContents(b);"
+                " const tops = new Set(Array.from(range.getClientRects(), q => Math.round(q.top)));"
+                " return [b.textContent, [r.left, r.top, r.right, r.bottom], tops.size]; })")
+            bad = [(label, [round(v) for v in b], lines) for label, b, lines in buttons
+                   if lines != 1 or b[2] - b[0] < 40 or b[3] - b[1] < 32
+                   or not within(b, view) or not apart(b, canvas)]
+            check(len(buttons) == 16 and not bad,
+                  "%s: the 16 buttons each on one line, 40 x 32 or more, on the screen,"
+                  " clear of the picture (wrong: %s)" % (what, bad))
+        if view[2:] == [320, 568]:
+            shot(browser, folder, "%s-320x568" % page)
+        # Hidden, the words leave the ? in their place, as large, and
+        # nothing else moves.
+        browser.evaluate("document.getElementById('hide').click()")
+        show, strip = box(browser, "#show"), box(browser, "#strip")
+        check(finger_sized(show, view) and apart(show, canvas)
+              and (strip is None or apart(show, strip)) and box(browser, "#screen") == canvas,
+              "%s: with the hints hidden, the ? %s is 40 x 40 or more, clear of the"
+              " picture and the buttons, and the picture stays" % (what, show))
+        browser.evaluate("document.getElementById('show').click()")
+    for what, page, view in pages_at(browser, server, DESKTOPS, False):
+        check(hint_line(browser, what, ".keys") == 1, "%s: the keys take one line" % what)
+        if view[2:] == [1366, 768]:
+            shot(browser, folder, "%s-1366x768" % page)
 
 
 # 4. The first touch.
