@@ -14,7 +14,8 @@ desktop sizes.
    they moved in the hint line, and say when it is at its limit; the read-out
    leaves the picture as the capture of the same keys.
 5. A page made by tube_add_page (the examples') centres its canvas on a wide
-   window, and its end message stays off its line of keys.
+   window as the demo's and the gallery's do, and the message that the
+   program has ended stays off the line under the picture on all of them.
 
 Usage: folder_e2e.py WEB_DIR BIN_DIR  (exit 77: no page or no Chromium)"""
 import json
@@ -338,26 +339,38 @@ def feedback_tests(browser, server, bin_dir, folder):
     check(readout(browser) is None, "a key from the keyboard brings no read-out")
 
 
-# 5. A user's page.
+# 5. A user's page, beside the demo's and the gallery's.
 
-def user_page_tests(browser, server, folder):
+# (page, its line under the picture, the key that ends it)
+ENDINGS = [
+    ("index.html", "#hints", ("Escape", "Escape", "", 27)),
+    ("gallery.html", "#hints", ("Escape", "Escape", "", 27)),
+    ("examples/draw-13h/index.html", "#keys", (" ", "Space", " ", 32)),
+    ("examples/pcx-view/index.html", "#keys", (" ", "Space", " ", 32)),
+]
+
+
+def end_tests(browser, server, folder):
     size(browser, 1366, 768, False)
-    for name in ("draw-13h", "pcx-view"):
-        open_fresh(browser, server.url("examples/%s/index.html" % name))
-        if not check(started(browser), "%s: the page starts" % name):
+    for page, line, key in ENDINGS:
+        open_fresh(browser, server.url(page))
+        if not check(started(browser), "%s: the page starts" % page):
             continue
-        keys = box(browser, "#keys")
-        canvas_fills(browser, "%s at 1366 x 768" % name, keys[1])
-        browser.key(" ", "Space", " ", 32)
+        # The gallery's first card is 320 x 200 as the others' pictures are.
+        canvas_fills(browser, "%s at 1366 x 768" % page, box(browser, line)[1])
+        browser.key(*key)
         try:
             browser.wait_for("document.title.endsWith('(ended)')", timeout=5)
         except TimeoutError:
             pass
-        status, keys = box(browser, "#status"), box(browser, "#keys")
+        status, under = box(browser, "#status"), box(browser, line)
         text = browser.evaluate("document.getElementById('status').textContent")
-        check("ended" in text and status is not None and keys is not None and apart(status, keys),
-              "%s: after a key, %r %s is off the line of keys %s" % (name, text, status, keys))
-        shot(browser, folder, "%s-ended-1366x768" % name)
+        check("ended" in text and status is not None and under is not None
+              and apart(status, under),
+              "%s: once ended, %r %s is off the line under the picture %s"
+              % (page, text, status, under))
+        if page.startswith("examples/pcx-view"):
+            shot(browser, folder, "pcx-view-ended-1366x768")
 
 
 def main():
@@ -377,7 +390,7 @@ def main():
                           lambda b: layout_tests(b, server, folder),
                           lambda b: link_tests(b, server, folder),
                           lambda b: file_tests(b, web_dir, folder),
-                          lambda b: user_page_tests(b, server, folder)):
+                          lambda b: end_tests(b, server, folder)):
                 browser = Browser()
                 try:
                     tests(browser)
