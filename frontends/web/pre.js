@@ -23,10 +23,10 @@ Module.printErr = function (line) {
 
 function tubeSay(text) { tubeStatus.textContent = text; }
 
-// A page opened from the disk can fetch nothing beside it, neither this
-// module's code nor its data files: it says what to do instead, the same on
-// every page, and the program goes no further. The one-file page brings its
-// module along (Module.tubeOneFile names it where there is one).
+// A page opened from the disk can fetch nothing beside it, neither the
+// program's WebAssembly nor its data files: it says what to do instead, the
+// same on every page, and the program goes no further. The one-file page
+// brings its module along (Module.tubeOneFile names it where there is one).
 if (location.protocol === 'file:' && !Module.wasmBinary) {
   var tubePageName = location.pathname.replace(/.*\//, '').replace(/^index\.html$/, '');
   tubeSay('Opened from the disk, this page cannot load its program: serve its folder with ' +

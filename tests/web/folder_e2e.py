@@ -202,7 +202,8 @@ def hint_line(browser, what, words):
     fits = browser.evaluate("(() => { const h = document.getElementById('hints');"
                             " return [h.scrollWidth, h.clientWidth, h.scrollHeight,"
                             " h.clientHeight]; })()")
-    covered = [s for s in ("#hide", "#pages") if box(browser, s) and not apart(text, box(browser, s))]
+    covered = [s for s in ("#hide", "#pages")
+               if box(browser, s) and not apart(text, box(browser, s))]
     check(hints is not None and within(text, hints) and fits[0] <= fits[1] and fits[2] <= fits[3]
           and not covered and lines <= 2,
           "%s: the hint line's words %s fit in %s on %d line(s) (scroll %s), clear of %s"
@@ -334,7 +335,8 @@ def feedback_tests(browser, server, bin_dir, folder):
     time.sleep(0.3)
     check_same_as_capture(browser, bin_dir, folder, "after the touches and their read-outs", before)
     # A keyboard's keys do not bring the read-out up.
-    browser.evaluate("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'a', code: 'KeyA'}))")
+    browser.evaluate("document.dispatchEvent(new KeyboardEvent('keydown',"
+                     " {key: 'a', code: 'KeyA'}))")
     time.sleep(0.3)
     check(readout(browser) is None, "a key from the keyboard brings no read-out")
 
