@@ -11,6 +11,7 @@
 # KEYS: one line under the picture telling the keys; DATA: files the program
 # opens, fetched by their own names (the library's font is always there);
 # ARGUMENTS: the program's operands, as a command line would give them.
+# Without a build type the page is built for size (-Os).
 
 # A JavaScript array of strings, safe inside a <script> element.
 function(tube_page_js_strings out)

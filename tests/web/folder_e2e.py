@@ -120,8 +120,10 @@ def link_tests(browser, server, folder):
             open_fresh(browser, server.url(page))
             started(browser)
             link = box(browser, "#pages")
-            if not check(link is not None, "%s, %s: a link to the list of pages is shown"
-                         % (what, page)):
+            if not check(link is not None and (not touch_screen or finger_sized(
+                    link, [0, 0, width, height])),
+                         "%s, %s: a link to the list of pages is shown, %s"
+                         % (what, page, link)):
                 continue
             tap_or_click(browser, link, touch_screen)
             check(wait_location(browser, "/pages.html")
