@@ -248,6 +248,20 @@ for exe in "$WIN"/*.exe; do
   fi
 done
 
+# The headless twins the examples' hint names are shipped, and the viewer's
+# draws the native twin's frame.
+for example in draw-13h planar-16 pcx-view shape-paint; do
+  [ -f "$WIN/$example-capture.exe" ] || bad "the zip has no $example-capture.exe, which $example's hint names"
+done
+(cd "$WIN" && wine pcx-view-capture.exe Duzevuv.pcx --raw "$(windows_path "$WORK/view.raw")") \
+  >"$WORK/view.log" 2>&1
+if "$BIN/pcx-view-capture" "$WIN/Duzevuv.pcx" --raw "$WORK/view-native.raw" &&
+  cmp -s "$WORK/view.raw" "$WORK/view-native.raw"; then
+  ok "pcx-view-capture.exe: the native twin's frame"
+else
+  bad "pcx-view-capture.exe: not the native twin's frame: $(cat "$WORK/view.log")"
+fi
+
 # 7. From a console (wine's, on the terminal script gives it): the --help of
 # the GUI programs and of a console program reaches it; and tube-capture's
 # help names the stop requests Windows has, not SIGHUP's.
