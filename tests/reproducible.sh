@@ -47,8 +47,9 @@ times=$(TZ=UTC zipinfo -T "$WORK/pack.zip" | awk '$NF ~ /^folder/ {print $(NF-1)
 # 2. Two builds of the last commit.
 build() {  # folder umask zone
   git clone -q "$SOURCE" "$1" || return 1
-  (cd "$1" && umask "$2" && TZ=$3 make deb-build web-build web-zip-build windows-build JOBS="$JOBS") \
-    >"$1.log" 2>&1
+  # A make above this one (make test) keeps its own job slots.
+  (cd "$1" && umask "$2" && TZ=$3 env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL \
+    make deb-build web-build web-zip-build windows-build JOBS="$JOBS") >"$1.log" 2>&1
 }
 FILES=(build/tube_*.deb build/libtube-dev_*.deb build/tube-*-web.zip
   build/windows/tube-*-win64.zip build/windows/tube-*-win64-sdk.zip)
