@@ -156,50 +156,13 @@ way=$(sed -n 's/^constexpr std::string_view DataFromHeader = "\(.*\)";$/\1/p' \
 [ -n "$way" ] && [ "$(realpath -m "/usr/include/tube/$way")" = /usr/share/tube ] ||
   fail "tube/data.h does not lead from /usr/include/tube to /usr/share/tube (its way: \"$way\")"
 
-# 3. Both in one root, and a program of this test's own built against them:
-# a line of text in the library's font and a disc, headless (capture) and in
-# the window, with CMake and with pkg-config.
+# 3. Both in one root, and the release tests' own program (tests/consumer)
+# built against them, headless (capture) and in the window, with CMake and
+# with pkg-config.
 BOTH=$WORK/both
 install_into "$BOTH" "$DEB" "$DEV" || exit 1
 APP=$WORK/app
-mkdir -p "$APP"
-LINE="Built against libtube-dev"
-cat >"$APP/app.cpp" <<EOF
-// A line of the library's font in colour 15, a disc in colour 12 below it.
-#include <tube/runner.h>
-#include <tube/screen.h>
-#include <tube/shapes.h>
-
-namespace {
-int Main(int, char**, void*) {
-  tube::InitGraphics(tube::ModeRow(8));
-  tube::DrawColor = 15;
-  tube::ScreenOps.OutText(10, 20, "$LINE");
-  tube::FillColor = 12;
-  tube::DrawColor = 12;
-  tube::shapes::FillCircle(160, 130, 40);
-  tube::WaitRetrace();
-  tube::run::FrameDone();
-  tube::CloseGraphics();
-  return 0;
-}
-}  // namespace
-
-const tube::run::Program tube::run::TubeProgram = {
-    .name = "app", .title = "App", .summary = "A line and a disc.",
-    .notes = nullptr, .operands = nullptr, .data = {}, .marksFrames = true,
-    .frameName = "frame", .withoutScreen = nullptr, .main = Main, .context = nullptr,
-};
-EOF
-cat >"$APP/CMakeLists.txt" <<'EOF'
-cmake_minimum_required(VERSION 3.20)
-project(app CXX)
-find_package(Tube CONFIG REQUIRED)
-add_executable(app-capture app.cpp)
-target_link_libraries(app-capture PRIVATE Tube::Tube Tube::capture_main)
-add_executable(app app.cpp)
-target_link_libraries(app PRIVATE Tube::Tube Tube::window_main)
-EOF
+cp -r "$(dirname "$0")/consumer" "$APP"
 if ! cmake -S "$APP" -B "$APP/build" -DCMAKE_PREFIX_PATH="$BOTH/usr" >"$WORK/cmake.log" 2>&1 ||
   ! cmake --build "$APP/build" >>"$WORK/cmake.log" 2>&1; then
   fail "the program does not build with CMake against libtube-dev: $(tail -n 20 "$WORK/cmake.log")"
@@ -221,13 +184,14 @@ cmp -s "$APP/build/app-capture.raw" "$APP/app-pc-capture.raw" ||
   fail "the program's frame differs between its CMake and its pkg-config build"
 # The line's ink is every set bit of its glyphs in the installed font, which
 # the program found through tube/data.h; the disc is there too.
-python3 - "$APP/build/app-capture.raw" "$BOTH/usr/share/tube/sansf16b.fnt" "$LINE" <<'EOF' ||
-import sys
-raw, font, line = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read(), sys.argv[3]
+python3 - "$APP/build/app-capture.raw" "$BOTH/usr/share/tube/sansf16b.fnt" "$APP/app.cpp" <<'EOF' ||
+import re, sys
+raw, font = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
+line = re.search(r'OutText\([^"]*"([^"]*)"', open(sys.argv[3]).read()).group(1)
 ink = sum(bin(font[1 + 16 * ord(c) + row]).count("1") for c in line for row in range(16))
-text = sum(1 for p in raw[: 320 * 60] if p == 15)
-disc = sum(1 for p in raw[320 * 80 : 64000] if p == 12)
-if text != ink or ink == 0 or disc < 4000:
+text = sum(1 for p in raw[:64000] if p == 15)
+disc = sum(1 for p in raw[:64000] if p == 12)
+if text != ink or ink == 0 or disc < 6000:
     sys.exit(f"the frame has {text} pixels of the line (the font has {ink}) and {disc} of the disc")
 EOF
   fail "the program's frame is not the line and the disc"

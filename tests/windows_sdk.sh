@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The Windows kit (make windows-sdk) as a programmer uses it, from Linux with
-# MinGW-w64: unzipped into a folder of its own, a program of this test's own
-# (text in the library's font, shapes, a palette ramp) built against it with
-# CMake (the kit's toolchain file and package) and with pkg-config (the kit's
-# files only), run under wine: its frame is the native build's, byte for
-# byte, with the font found beside the program or from the program's folder
-# in the kit, never from a folder of the build; the window form of the program
-# is a GUI program that links SDL2 through the kit and starts.
+# MinGW-w64: unzipped into a folder of its own, the release tests' program
+# (tests/consumer: text in the library's font, shapes, a ramp) built against
+# it with CMake (the kit's toolchain file and package; also with SDL2 from
+# another prefix) and with pkg-config (the kit's files only), run under wine:
+# its frame is the native build's, byte for byte, with the font found beside
+# the program or from the program's folder in the kit, never from a folder of
+# the build; the window form of the program is a GUI program that links SDL2
+# through the kit and starts.
 # Usage: windows_sdk.sh KIT.zip NATIVE_BUILD_DIR [NATIVE_FLAGS]
 #   (exit 77: no kit or no wine)
 set -u
@@ -52,57 +53,9 @@ for path in include/tube/graphics.h include/tube/data.h include/SDL2/SDL.h inclu
 done
 grep -q "MSVC" "$KIT/README.txt" || fail "the kit's README does not say where MSVC stands"
 
-# The program: one frame of text in the library's font over a ramp of its own
-# colours, a disc and a box.
+# The release tests' own program (tests/consumer).
 APP=$WORK/app
-mkdir -p "$APP"
-cat >"$APP/app.cpp" <<'EOF'
-// One frame: a ramp in entries 16 to 79, a box, a disc, and a line of text.
-#include <tube/palette.h>
-#include <tube/runner.h>
-#include <tube/screen.h>
-#include <tube/shapes.h>
-
-namespace {
-int Main(int, char**, void*) {
-  tube::InitGraphics(tube::ModeRow(8));
-  for (int i = 0; i < 64; ++i) {
-    tube::SetDacEntry(static_cast<uint8_t>(16 + i), static_cast<uint8_t>(i), 0,
-                      static_cast<uint8_t>(63 - i));
-  }
-  for (int16_t x = 0; x < 320; ++x) {
-    tube::DrawColor = static_cast<uint8_t>(16 + x / 5);
-    tube::ScreenOps.VLine(x, 150, 199);
-  }
-  tube::DrawColor = 14;
-  tube::shapes::Rectangle(20, 20, 140, 120);
-  tube::FillColor = 12;
-  tube::DrawColor = 12;
-  tube::shapes::FillCircle(220, 70, 45);
-  tube::DrawColor = 15;
-  tube::ScreenOps.OutText(30, 60, "Built with the kit");
-  tube::WaitRetrace();
-  tube::run::FrameDone();
-  tube::CloseGraphics();
-  return 0;
-}
-}  // namespace
-
-const tube::run::Program tube::run::TubeProgram = {
-    .name = "app", .title = "App", .summary = "One frame of the library's routines.",
-    .notes = nullptr, .operands = nullptr, .data = {}, .marksFrames = true,
-    .frameName = "frame", .withoutScreen = nullptr, .main = Main, .context = nullptr,
-};
-EOF
-cat >"$APP/CMakeLists.txt" <<'EOF'
-cmake_minimum_required(VERSION 3.20)
-project(app CXX)
-find_package(Tube CONFIG REQUIRED)
-add_executable(app-capture app.cpp)
-target_link_libraries(app-capture PRIVATE Tube::Tube Tube::capture_main)
-add_executable(app app.cpp)
-target_link_libraries(app PRIVATE Tube::Tube Tube::window_main)
-EOF
+cp -r "$(dirname "$0")/consumer" "$APP"
 
 # The native frame: the same program on the native build's package.
 cmake --install "$NATIVE" --prefix "$WORK/native" >"$WORK/native.log" 2>&1 || {
