@@ -1,6 +1,7 @@
 // The planar driver's face: its routine table, the mask tables, the register
 // helpers every entry starts with, the mode set and the entries that do nothing.
 #include "drivers/planar_internal.h"
+#include "drivers/raster.h"
 
 namespace tube {
 
@@ -53,6 +54,28 @@ bool SetMode(uint8_t mode) {
   return true;
 }
 
+namespace {
+
+// Sprites go pixel by pixel through PutPixel, each in its own colour: every
+// write then takes the hardware's raster operation, as PutImage's do.
+void PutStretched(int16_t x, int16_t y, uint16_t w, uint16_t h, Image* image,
+                  uint16_t transparent) {
+  if (image == nullptr) return;
+  const uint8_t color = DrawColor;
+  raster::ForStretchedPixels(Viewport, x, y, w, h, *image, transparent,
+                             [](int32_t px, int32_t py, uint8_t value) {
+                               DrawColor = value;
+                               PutPixel(static_cast<int16_t>(px), static_cast<int16_t>(py));
+                             });
+  DrawColor = color;
+}
+
+void PutTransparent(int16_t x, int16_t y, Image* image, uint8_t transparent) {
+  if (image != nullptr) PutStretched(x, y, image->Width, image->Height, image, transparent);
+}
+
+}  // namespace
+
 void Install(ScreenOpsTable& ops) {
   ops = {
       .SetMode = SetMode,
@@ -79,6 +102,9 @@ void Install(ScreenOpsTable& ops) {
       .ReadNext = Nothing,  // gives 0
       .SaveBank = Nothing,
       .RestoreBank = Nothing,
+      .PutTransparent = PutTransparent,
+      .PutStretched = PutStretched,
+      .GrabImage = Nothing,  // GetImage's planar grabs are the kind's own
   };
 }
 

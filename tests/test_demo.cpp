@@ -27,7 +27,7 @@
 #include "system/program.h"
 #include "system/signals.h"
 #include "tests/screen_fixture.h"
-#include "tools/pcx_writer.h"
+#include "encoders/pcx_writer.h"
 #include "tube/tube.h"
 
 using namespace tube;

@@ -15,7 +15,7 @@
 #include "assets/font.h"
 #include "graphics/graphics.h"
 #include "system/program.h"
-#include "tools/pcx_writer.h"
+#include "encoders/pcx_writer.h"
 
 using namespace tube;
 

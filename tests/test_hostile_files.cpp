@@ -21,7 +21,7 @@
 #include "palette/palette.h"
 #include "system/program.h"
 #include "tests/screen_fixture.h"
-#include "tools/pcx_writer.h"
+#include "encoders/pcx_writer.h"
 
 using namespace tube;
 

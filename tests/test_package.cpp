@@ -22,9 +22,9 @@
 #include <utility>
 #include <vector>
 
+#include "encoders/pcx_writer.h"
 #include "system/program.h"
 #include "tests/shell.h"
-#include "tools/pcx_writer.h"
 
 namespace {
 
@@ -33,6 +33,8 @@ namespace fs = std::filesystem;
 constexpr int Width = 100, Height = 60;  // the test picture, shown centred
 constexpr int Left = (320 - Width) / 2, Top = (200 - Height) / 2;
 
+using tube::EncodePcx;
+using tube::WriteFileBytes;
 using shell::Quote;
 using shell::ReadText;
 using shell::Result;

@@ -18,7 +18,7 @@
 #include "screen/screen.h"
 #include "system/heap.h"
 #include "tests/screen_fixture.h"
-#include "tools/pcx_writer.h"
+#include "encoders/pcx_writer.h"
 
 using namespace tube;
 

@@ -9,7 +9,7 @@
 
 #include "assets/reader.h"
 #include "system/heap.h"
-#include "tools/pcx_writer.h"
+#include "encoders/pcx_writer.h"
 
 using namespace tube;
 
