@@ -315,3 +315,130 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, Sprites, ::testing::Range(0, int{std::size(Su
                          });
 
 }  // namespace
+
+namespace {
+
+// The routines that take WriteMode 18h on the 256-colour kinds, and those
+// that always store.
+struct Drawing {
+  const char* Name;
+  bool Xors;
+  void (*Draw)(const ScreenOpsTable& ops);
+};
+const Drawing Drawings[] = {
+    {"Line", true, [](const ScreenOpsTable& o) { o.Line(-5, 3, 300, 150); }},
+    {"steep Line", true, [](const ScreenOpsTable& o) { o.Line(40, 199, 47, -9); }},
+    {"HLine", true, [](const ScreenOpsTable& o) { o.HLine(330, 17, 60); }},
+    {"VLine", true, [](const ScreenOpsTable& o) { o.VLine(100, 250, 2); }},
+    {"OutText", true, [](const ScreenOpsTable& o) { o.OutText(-3, 20, "Xor Text!"); }},
+    {"PutPixel", false, [](const ScreenOpsTable& o) { o.PutPixel(10, 10); }},
+    {"Bar", false, [](const ScreenOpsTable& o) { o.Bar(5, 5, 60, 30); }},
+    {"FlatTriangle", false, [](const ScreenOpsTable& o) { o.FlatTriangle(0, 0, 90, 20, 30, 80); }},
+};
+
+// The image target's routines as a screen table, so one drawing serves both.
+ScreenOpsTable AsScreenOps(const ImageOpsTable& i) {
+  ScreenOpsTable o = NoScreenOps;
+  o.Line = i.Line;
+  o.HLine = i.HLine;
+  o.VLine = i.VLine;
+  o.OutText = i.OutText;
+  o.PutPixel = i.PutPixel;
+  o.Bar = i.Bar;
+  o.FlatTriangle = i.FlatTriangle;
+  return o;
+}
+
+// On every 256-colour surface: a drawing in WriteMode 18h changes exactly the
+// pixels it sets in replace mode, each to the stripe's colour exclusive-or
+// DrawColor, and the same drawing again gives the stripes back; Bar, PutPixel
+// and FlatTriangle store under either mode.
+TEST(ExclusiveOr, TheLinesAndTextOfThe256ColourKindsTakeIt) {
+  for (int surfaceIndex : {0, 1, 3, 5}) {
+    const Surface& s = Surfaces[surfaceIndex];
+    for (const Drawing& d : Drawings) {
+      SCOPED_TRACE(std::string(s.Name) + ", " + d.Name);
+      Opened surface(s);
+      // Some ink in the blank font, and advances for the banked driver's text.
+      Font.Glyphs[16 * 'X' + 3] = 0xFF;
+      std::memset(Font.Widths, 8, sizeof Font.Widths);
+      for (const char ch : std::string("or Tt!")) Font.Glyphs[16 * ch + 5] = 0x5A;
+      const ScreenOpsTable ops = surface.OnScreen() ? ScreenOps : AsScreenOps(ImageOps);
+      // The pixels the drawing sets, in replace mode on a blank surface.
+      DrawColor = FillColor = 0;
+      surface.Stripes();
+      for (int y = 0; y < s.Height; ++y) ops.HLine(0, static_cast<int16_t>(s.Width - 1), static_cast<int16_t>(y));
+      DrawColor = FillColor = 0xA5;
+      WriteMode = WriteReplace;
+      d.Draw(ops);
+      const std::vector<uint8_t> set = surface.Pixels();
+
+      surface.Stripes();
+      const std::vector<uint8_t> stripes = surface.Pixels();
+      DrawColor = FillColor = 0xA5;
+      WriteMode = WriteXor;
+      d.Draw(ops);
+      std::vector<uint8_t> want = stripes;
+      for (size_t i = 0; i < want.size(); ++i) {
+        if (set[i] == 0xA5) want[i] = d.Xors ? want[i] ^ 0xA5 : 0xA5;
+      }
+      Compare(surface.Pixels(), want, s.Width, "drawn once");
+      d.Draw(ops);
+      if (d.Xors) Compare(surface.Pixels(), stripes, s.Width, "drawn twice");
+      WriteMode = WriteReplace;
+    }
+  }
+}
+
+// GrabImage copies the rectangle of the image's size into it, a screen image
+// too; pixels outside the surface keep what they held. GetScreenImage grabs a
+// whole screen into a new screen image.
+TEST(Grabs, TheRectangleGoesIntoTheImageAndTheRestKeepsItsPixels) {
+  for (int surfaceIndex : {0, 1, 3, 5}) {
+    const Surface& s = Surfaces[surfaceIndex];
+    SCOPED_TRACE(s.Name);
+    Opened surface(s);
+    surface.Stripes();
+    Viewport = ImageTarget.Clip = {5, 5, 6, 6};  // the clip does not cut a grab
+    const GrabImageOp grab = surface.OnScreen() ? ScreenOps.GrabImage : ImageOps.GrabImage;
+    struct At {
+      int X, Y;
+      uint16_t W, H;
+    };
+    for (const At a : {At{3, 4, 17, 9}, At{-6, -2, 11, 7}, At{s.Width - 5, s.Height - 3, 9, 8},
+                       At{-20, 0, 9, 3}, At{0, 0, s.Width, s.Height}}) {
+      Image* into = uint32_t{a.W} * a.H > MaxPlaneSize ? NewScreenImage(a.W, a.H)
+                                                       : NewImage(a.W, a.H, 8, ImageChunky);
+      ASSERT_NE(into, nullptr);
+      std::memset(into->Data[0], 0xEE, into->PlaneSize);
+      grab(static_cast<int16_t>(a.X), static_cast<int16_t>(a.Y), into);
+      int misses = 0;
+      for (int y = 0; y < a.H; ++y) {
+        for (int x = 0; x < a.W; ++x) {
+          const int px = a.X + x, py = a.Y + y;
+          const bool inside = px >= 0 && px < s.Width && py >= 0 && py < s.Height;
+          const uint8_t want = inside ? Opened::Stripe(py, false) : 0xEE;
+          misses += into->Data[0][y * a.W + x] != want;
+        }
+      }
+      EXPECT_EQ(misses, 0) << "at " << a.X << ", " << a.Y << ", " << a.W << " x " << a.H;
+      FreeImage(into);
+    }
+    if (surface.OnScreen()) {
+      Image* whole = GetScreenImage(-1, 0, s.Width, s.Height);
+      ASSERT_NE(whole, nullptr);
+      EXPECT_EQ(whole->Width, s.Width);
+      for (int y = 0; y < s.Height; ++y) {
+        EXPECT_EQ(whole->Data[0][y * s.Width], 0) << "left of the screen, row " << y;
+        EXPECT_EQ(whole->Data[0][y * s.Width + 1], Opened::Stripe(y, false)) << "row " << y;
+      }
+      FreeImage(whole);
+    }
+  }
+  // A 16-colour screen grabs nothing into a 256-colour image.
+  ASSERT_TRUE(fixture::OpenScreen(1));
+  EXPECT_EQ(GetScreenImage(0, 0, 320, 200), nullptr);
+  fixture::CloseScreen();
+}
+
+}  // namespace
