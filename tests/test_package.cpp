@@ -33,11 +33,11 @@ namespace fs = std::filesystem;
 constexpr int Width = 100, Height = 60;  // the test picture, shown centred
 constexpr int Left = (320 - Width) / 2, Top = (200 - Height) / 2;
 
-using tube::EncodePcx;
-using tube::WriteFileBytes;
 using shell::Quote;
 using shell::ReadText;
 using shell::Result;
+using tube::EncodePcx;
+using tube::WriteFileBytes;
 
 class Package : public ::testing::Test {
  protected:

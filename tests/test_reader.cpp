@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "assets/reader.h"
-#include "system/heap.h"
 #include "encoders/pcx_writer.h"
+#include "system/heap.h"
 
 using namespace tube;
 

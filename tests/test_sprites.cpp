@@ -55,9 +55,9 @@ class Opened {
   explicit Opened(const Surface& s) : surface_(s) {
     EXPECT_TRUE(fixture::OpenScreen(s.Row)) << s.Name;
     if (s.ImageKind != 0) {
-      image_ = s.ScreenImage ? NewScreenImage(s.Width, s.Height)
-                             : NewImage(s.Width, s.Height, s.ImageKind == ImagePlanar ? 4 : 8,
-                                        s.ImageKind);
+      image_ = s.ScreenImage
+                   ? NewScreenImage(s.Width, s.Height)
+                   : NewImage(s.Width, s.Height, s.ImageKind == ImagePlanar ? 4 : 8, s.ImageKind);
       EXPECT_NE(image_, nullptr);
       EXPECT_TRUE(SetImageTarget(*image_));
     }
@@ -154,8 +154,8 @@ struct Source {
         }
       }
     } else {
-      Picture = uint32_t{w} * h > MaxPlaneSize ? NewScreenImage(w, h)
-                                               : NewImage(w, h, 8, ImageChunky);
+      Picture =
+          uint32_t{w} * h > MaxPlaneSize ? NewScreenImage(w, h) : NewImage(w, h, 8, ImageChunky);
       std::memcpy(Picture->Data[0], Values.data(), Values.size());
     }
   }
@@ -177,11 +177,11 @@ struct Case {
   const char* Name;
   Call How;
   Place X, Y;
-  int W, H;   // the source's size; 0: the surface's
-  int TW, TH; // the target rectangle's; 0: the source's (for Stretched: 0 means W)
+  int W, H;    // the source's size; 0: the surface's
+  int TW, TH;  // the target rectangle's; 0: the source's (for Stretched: 0 means W)
   uint16_t Transparent;
-  bool Inset;       // the clip 10 pixels inside the surface's bounds
-  uint8_t Planar;   // a planar source (16-colour surfaces only)
+  bool Inset;      // the clip 10 pixels inside the surface's bounds
+  uint8_t Planar;  // a planar source (16-colour surfaces only)
 };
 
 constexpr Place Left{0, 0}, Middle{1, 0}, Top{0, 0};
@@ -199,19 +199,45 @@ const Case Cases[] = {
     {"clipped by the clip", Call::Transparent, {0, 6}, {0, 7}, 9, 7, 0, 0, 0, true, 0},
     {"stretch by 1", Call::Stretched, Middle, Middle, 11, 5, 11, 5, 255, false, 0},
     {"stretch by 3", Call::Stretched, Middle, Middle, 9, 7, 27, 21, 0, false, 0},
-    {"stretch by 3 over a corner", Call::Stretched, {0, -5}, {0, -4}, 9, 7, 27, 21, 0, false,
-     0},
+    {"stretch by 3 over a corner", Call::Stretched, {0, -5}, {0, -4}, 9, 7, 27, 21, 0, false, 0},
     {"stretch by a half", Call::Stretched, Middle, Middle, 10, 8, 5, 4, 255, false, 0},
     {"stretch odd sizes up", Call::Stretched, Middle, Middle, 7, 5, 13, 9, 0, false, 0},
     {"stretch odd sizes down", Call::Stretched, Middle, Middle, 13, 9, 7, 5, NoTransparent, false,
      0},
-    {"stretch past every edge", Call::Stretched, {0, -10}, {0, -10}, 9, 7, -20, -20,
-     NoTransparent, false, 0},
-    {"stretch to nothing", Call::Stretched, Middle, Middle, 9, 7, 0, -1, NoTransparent, false, 0},
-    {"a screen's picture, plain", Call::Plain, {0, -7}, {0, -5}, 0, 0, 0, 0, NoTransparent, false,
+    {"stretch past every edge",
+     Call::Stretched,
+     {0, -10},
+     {0, -10},
+     9,
+     7,
+     -20,
+     -20,
+     NoTransparent,
+     false,
      0},
-    {"a screen's picture, transparent", Call::Transparent, {0, 6}, {0, -3}, 0, 0, 0, 0, 0,
-     false, 0},
+    {"stretch to nothing", Call::Stretched, Middle, Middle, 9, 7, 0, -1, NoTransparent, false, 0},
+    {"a screen's picture, plain",
+     Call::Plain,
+     {0, -7},
+     {0, -5},
+     0,
+     0,
+     0,
+     0,
+     NoTransparent,
+     false,
+     0},
+    {"a screen's picture, transparent",
+     Call::Transparent,
+     {0, 6},
+     {0, -3},
+     0,
+     0,
+     0,
+     0,
+     0,
+     false,
+     0},
     {"planar source, transparent 0", Call::Transparent, {2, -5}, Top, 9, 7, 0, 0, 0, false, 1},
     {"planar source, stretch by 3", Call::Stretched, Left, Middle, 9, 7, 27, 21, 0, false, 1},
 };
@@ -219,12 +245,13 @@ const Case Cases[] = {
 // What the case should leave: the stripes, and inside the clip each pixel of
 // the target rectangle the source pixel under its centre, but for the
 // transparent ones. TW or TH at or below 0 count from the surface's size.
-std::vector<uint8_t> Expected(const Surface& s, const Case& c, const Source& source, int x,
-                              int y, int tw, int th, const Rect& clip) {
+std::vector<uint8_t> Expected(const Surface& s, const Case& c, const Source& source, int x, int y,
+                              int tw, int th, const Rect& clip) {
   const bool sixteen = SixteenColours(s);
   std::vector<uint8_t> out(size_t{s.Width} * s.Height);
   for (int py = 0; py < s.Height; ++py) {
-    for (int px = 0; px < s.Width; ++px) out[size_t(py) * s.Width + px] = Opened::Stripe(py, sixteen);
+    for (int px = 0; px < s.Width; ++px)
+      out[size_t(py) * s.Width + px] = Opened::Stripe(py, sixteen);
   }
   for (int ty = 0; ty < th; ++ty) {
     for (int tx = 0; tx < tw; ++tx) {
@@ -259,7 +286,7 @@ TEST_P(Sprites, EveryCaseLeavesThePictureOfTheRule) {
   const Surface& s = Surfaces[GetParam()];
   for (const Case& c : Cases) {
     const bool sixteen = SixteenColours(s);
-    if (c.Planar != 0 && !sixteen) continue;       // planar images are put on 16-colour surfaces
+    if (c.Planar != 0 && !sixteen) continue;        // planar images are put on 16-colour surfaces
     if (c.How == Call::Plain && sixteen) continue;  // only the 256-colour kinds put these whole
     const uint16_t w = static_cast<uint16_t>(c.W > 0 ? c.W : s.Width);
     const uint16_t h = static_cast<uint16_t>(c.H > 0 ? c.H : s.Height);
@@ -296,7 +323,8 @@ TEST_P(Sprites, EveryCaseLeavesThePictureOfTheRule) {
     if (c.How == Call::Transparent) {
       // The stretched put at the image's own size is the same put.
       const Rect kept = surface.Clip();
-      surface.Clip() = {0, 0, static_cast<int16_t>(s.Width - 1), static_cast<int16_t>(s.Height - 1)};
+      surface.Clip() = {0, 0, static_cast<int16_t>(s.Width - 1),
+                        static_cast<int16_t>(s.Height - 1)};
       surface.Stripes();
       surface.Clip() = kept;
       surface.PutStretched()(at(x), at(y), w, h, source.Picture, c.Transparent);
@@ -367,7 +395,8 @@ TEST(ExclusiveOr, TheLinesAndTextOfThe256ColourKindsTakeIt) {
       // The pixels the drawing sets, in replace mode on a blank surface.
       DrawColor = FillColor = 0;
       surface.Stripes();
-      for (int y = 0; y < s.Height; ++y) ops.HLine(0, static_cast<int16_t>(s.Width - 1), static_cast<int16_t>(y));
+      for (int y = 0; y < s.Height; ++y)
+        ops.HLine(0, static_cast<int16_t>(s.Width - 1), static_cast<int16_t>(y));
       DrawColor = FillColor = 0xA5;
       WriteMode = WriteReplace;
       d.Draw(ops);
