@@ -82,10 +82,10 @@ inline void StretchRow(uint8_t* d, const uint8_t* s, uint32_t n, raster::Stretch
       std::memmove(d, s, n);
       return;
     }
+    // A select rather than a skip, so that the loop vectorises: the bytes of
+    // the key are written back as they were.
     const auto key = static_cast<uint8_t>(transparent);
-    for (uint32_t i = 0; i < n; ++i) {
-      if (s[i] != key) d[i] = s[i];
-    }
+    for (uint32_t i = 0; i < n; ++i) d[i] = s[i] != key ? s[i] : d[i];
     return;
   }
   for (uint32_t i = 0; i < n; ++i) {
@@ -457,12 +457,11 @@ void PutStretched(int16_t x, int16_t y, uint16_t w, uint16_t h, Image* image,
   if (image == nullptr || image->Kind != ImageChunky) return;
   const uint8_t* const source = image->Data[0];
   const uint32_t pitch = image->BytesPerRow;
-  raster::ForStretchedRows(T.Clip, x, y, w, h, image->Width, image->Height,
-                           [&](int32_t tx, int32_t ty, uint32_t n, uint32_t sy,
-                               raster::StretchStep columns) {
-                             StretchRow(T.Base + OffsetOf<T>(tx, ty), source + sy * pitch, n,
-                                        columns, transparent);
-                           });
+  raster::ForStretchedRows(
+      T.Clip, x, y, w, h, image->Width, image->Height,
+      [&](int32_t tx, int32_t ty, uint32_t n, uint32_t sy, raster::StretchStep columns) {
+        StretchRow(T.Base + OffsetOf<T>(tx, ty), source + sy * pitch, n, columns, transparent);
+      });
 }
 
 template <Target& T>

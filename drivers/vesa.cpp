@@ -243,14 +243,14 @@ void PutImage(int16_t x, int16_t y, Image* m) {
 void PutStretched(int16_t x, int16_t y, uint16_t w, uint16_t h, Image* m, uint16_t transparent) {
   if (m == nullptr || m->Kind != ImageChunky) return;
   const uint8_t* const source = m->Data[0];
-  raster::ForStretchedRows(Viewport, x, y, w, h, m->Width, m->Height,
-                           [&](int32_t tx, int32_t ty, uint32_t n, uint32_t sy,
-                               raster::StretchStep columns) {
-                             const uint8_t* row = source + sy * m->BytesPerRow;
-                             Span(OffsetOf(tx, ty), n, [&](uint8_t* p, uint32_t count) {
-                               chunky::StretchRow(p, row, count, columns, transparent);
-                             });
-                           });
+  raster::ForStretchedRows(
+      Viewport, x, y, w, h, m->Width, m->Height,
+      [&](int32_t tx, int32_t ty, uint32_t n, uint32_t sy, raster::StretchStep columns) {
+        const uint8_t* row = source + sy * m->BytesPerRow;
+        Span(OffsetOf(tx, ty), n, [&](uint8_t* p, uint32_t count) {
+          chunky::StretchRow(p, row, count, columns, transparent);
+        });
+      });
 }
 
 void PutTransparent(int16_t x, int16_t y, Image* m, uint8_t transparent) {
