@@ -220,9 +220,9 @@ TEST_F(PictureTest, LoadScreenPcxReadsPicturesTheSizeOfAScreen) {
     uint16_t W, H;
     const char* PcxProblemSays;  // LoadPcx's check; empty: it loads them too
   };
-  for (const Case c : {Case{640, 480, "640 x 480 pixels is more than an image holds (65535 pixels)"},
-                       Case{1280, 1024, "is more than an image holds"}, Case{641, 3, ""},
-                       Case{64, 31, ""}}) {
+  for (const Case c :
+       {Case{640, 480, "640 x 480 pixels is more than an image holds (65535 pixels)"},
+        Case{1280, 1024, "is more than an image holds"}, Case{641, 3, ""}, Case{64, 31, ""}}) {
     SCOPED_TRACE(std::to_string(c.W) + " x " + std::to_string(c.H));
     const std::string path = Path("big.pcx");
     ASSERT_TRUE(WriteFileBytes(path, PictureFile(c.W, c.H)));
