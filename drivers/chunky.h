@@ -464,11 +464,6 @@ void PutStretched(int16_t x, int16_t y, uint16_t w, uint16_t h, Image* image,
       });
 }
 
-template <Target& T>
-void PutTransparent(int16_t x, int16_t y, Image* image, uint8_t transparent) {
-  if (image != nullptr) PutStretched<T>(x, y, image->Width, image->Height, image, transparent);
-}
-
 // The rectangle at (x, y) of a kind-2 image's size copied into it; its pixels
 // outside the target's Bounds keep what they held. The clip does not cut a
 // grab: it reads what the target holds, as GetPixel does.

@@ -73,21 +73,10 @@ uint8_t ReadNext() {
   return color;
 }
 
-// Sprites pixel by pixel through PutPixel, each in its own colour.
+// Sprites pixel by pixel through PutPixel.
 void PutStretched(int16_t x, int16_t y, uint16_t w, uint16_t h, Image* image,
                   uint16_t transparent) {
-  if (image == nullptr) return;
-  const uint8_t color = DrawColor;
-  raster::ForStretchedPixels(ImageTarget.Clip, x, y, w, h, *image, transparent,
-                             [](int32_t px, int32_t py, uint8_t value) {
-                               DrawColor = value;
-                               PutPixel(static_cast<int16_t>(px), static_cast<int16_t>(py));
-                             });
-  DrawColor = color;
-}
-
-void PutTransparent(int16_t x, int16_t y, Image* image, uint8_t transparent) {
-  if (image != nullptr) PutStretched(x, y, image->Width, image->Height, image, transparent);
+  raster::PutStretchedByPixels<PutPixel>(ImageTarget.Clip, x, y, w, h, image, transparent);
 }
 
 }  // namespace
@@ -99,7 +88,7 @@ void Install(ImageOpsTable& ops) {
   ops.SetRunPos = SetRunPos;
   ops.WriteRun = Nothing;  // sequential writing is not offered for 16-colour images
   ops.ReadNext = ReadNext;
-  ops.PutTransparent = PutTransparent;
+  ops.PutTransparent = raster::PutAtOwnSize<PutStretched>;
   ops.PutStretched = PutStretched;
   ops.GrabImage = Nothing;
 }

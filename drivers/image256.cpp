@@ -4,6 +4,7 @@
 #include "drivers/image256.h"
 
 #include "drivers/chunky.h"
+#include "drivers/raster.h"
 
 namespace tube {
 
@@ -27,7 +28,7 @@ void Install(ImageOpsTable& ops) {
   ops.SetRunPos = chunky::SetRunPos<ImageTarget>;
   ops.WriteRun = chunky::WriteRun<ImageTarget>;
   ops.ReadNext = chunky::ReadNext<ImageTarget>;
-  ops.PutTransparent = chunky::PutTransparent<ImageTarget>;
+  ops.PutTransparent = raster::PutAtOwnSize<chunky::PutStretched<ImageTarget>>;
   ops.PutStretched = chunky::PutStretched<ImageTarget>;
   ops.GrabImage = chunky::GrabImage<ImageTarget>;
 }

@@ -114,7 +114,7 @@ void Install(ScreenOpsTable& ops, FastOpsTable& fast) {
       .ReadNext = ReadNext,
       .SaveBank = Nothing,
       .RestoreBank = Nothing,
-      .PutTransparent = chunky::PutTransparent<ScreenTarget>,
+      .PutTransparent = raster::PutAtOwnSize<chunky::PutStretched<ScreenTarget>>,
       .PutStretched = chunky::PutStretched<ScreenTarget>,
       .GrabImage = chunky::GrabImage<ScreenTarget>,
   };

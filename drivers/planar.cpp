@@ -56,22 +56,11 @@ bool SetMode(uint8_t mode) {
 
 namespace {
 
-// Sprites go pixel by pixel through PutPixel, each in its own colour: every
-// write then takes the hardware's raster operation, as PutImage's do.
+// Sprites go pixel by pixel through PutPixel: every write then takes the
+// hardware's raster operation, as PutImage's do.
 void PutStretched(int16_t x, int16_t y, uint16_t w, uint16_t h, Image* image,
                   uint16_t transparent) {
-  if (image == nullptr) return;
-  const uint8_t color = DrawColor;
-  raster::ForStretchedPixels(Viewport, x, y, w, h, *image, transparent,
-                             [](int32_t px, int32_t py, uint8_t value) {
-                               DrawColor = value;
-                               PutPixel(static_cast<int16_t>(px), static_cast<int16_t>(py));
-                             });
-  DrawColor = color;
-}
-
-void PutTransparent(int16_t x, int16_t y, Image* image, uint8_t transparent) {
-  if (image != nullptr) PutStretched(x, y, image->Width, image->Height, image, transparent);
+  raster::PutStretchedByPixels<PutPixel>(Viewport, x, y, w, h, image, transparent);
 }
 
 }  // namespace
@@ -102,7 +91,7 @@ void Install(ScreenOpsTable& ops) {
       .ReadNext = Nothing,  // gives 0
       .SaveBank = Nothing,
       .RestoreBank = Nothing,
-      .PutTransparent = PutTransparent,
+      .PutTransparent = raster::PutAtOwnSize<PutStretched>,
       .PutStretched = PutStretched,
       .GrabImage = Nothing,  // GetImage's planar grabs are the kind's own
   };

@@ -93,20 +93,32 @@ void ForStretchedRows(const Rect& clip, int16_t x, int16_t y, uint16_t w, uint16
   }
 }
 
-// The same pixel by pixel, for the targets without a byte a pixel: plot(tx,
-// ty, value) for each visible pixel whose source value (ImagePixel, either
-// kind of image) is not transparent (NoTransparent: none).
-template <class Plot>
-void ForStretchedPixels(const Rect& clip, int16_t x, int16_t y, uint16_t w, uint16_t h,
-                        const Image& image, uint16_t transparent, Plot plot) {
-  if (image.Kind != ImageChunky && image.Kind != ImagePlanar) return;
-  ForStretchedRows(clip, x, y, w, h, image.Width, image.Height,
+// The stretched put of the targets without a byte a pixel: each visible
+// pixel whose source value (ImagePixel, either kind of image) is not
+// transparent (NoTransparent: none) goes through Put, a PutPixel, in its own
+// colour as DrawColor, which is then given back its value.
+template <void (*Put)(int16_t, int16_t)>
+void PutStretchedByPixels(const Rect& clip, int16_t x, int16_t y, uint16_t w, uint16_t h,
+                          const Image* image, uint16_t transparent) {
+  if (image == nullptr || (image->Kind != ImageChunky && image->Kind != ImagePlanar)) return;
+  const uint8_t color = DrawColor;
+  ForStretchedRows(clip, x, y, w, h, image->Width, image->Height,
                    [&](int32_t tx, int32_t ty, uint32_t n, uint32_t sy, StretchStep columns) {
                      for (uint32_t i = 0; i < n; ++i) {
-                       const uint8_t v = ImagePixel(image, columns.Next(), sy);
-                       if (v != transparent) plot(tx + static_cast<int32_t>(i), ty, v);
+                       const uint8_t v = ImagePixel(*image, columns.Next(), sy);
+                       if (v == transparent) continue;
+                       DrawColor = v;
+                       Put(static_cast<int16_t>(tx + static_cast<int32_t>(i)),
+                           static_cast<int16_t>(ty));
                      }
                    });
+  DrawColor = color;
+}
+
+// Every kind's PutTransparent: its PutStretched at the image's own size.
+template <PutStretchedOp Stretched>
+void PutAtOwnSize(int16_t x, int16_t y, Image* image, uint8_t transparent) {
+  if (image != nullptr) Stretched(x, y, image->Width, image->Height, image, transparent);
 }
 
 // ---- Lines -----------------------------------------------------------------------

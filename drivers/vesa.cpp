@@ -253,10 +253,6 @@ void PutStretched(int16_t x, int16_t y, uint16_t w, uint16_t h, Image* m, uint16
       });
 }
 
-void PutTransparent(int16_t x, int16_t y, Image* m, uint8_t transparent) {
-  if (m != nullptr) PutStretched(x, y, m->Width, m->Height, m, transparent);
-}
-
 // As the linear driver's: pixels outside the page keep what they held, the
 // viewport does not cut it.
 void GrabImage(int16_t x, int16_t y, Image* m) {
@@ -349,7 +345,7 @@ void Install(ScreenOpsTable& ops) {
       .ReadNext = ReadNext,
       .SaveBank = SaveBank,
       .RestoreBank = RestoreBank,
-      .PutTransparent = PutTransparent,
+      .PutTransparent = raster::PutAtOwnSize<PutStretched>,
       .PutStretched = PutStretched,
       .GrabImage = GrabImage,
   };
