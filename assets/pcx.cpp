@@ -212,7 +212,8 @@ std::string PictureProblem(std::string_view name, bool screen) {
     return "cut short: no room for a 256-colour palette after its header";
   }
   if (marker != PaletteMarker) return "no 256-colour palette at its end";
-  if (screen && HeapMaxAvail() < uint32_t{SizeOf(header).Width} * SizeOf(header).Height) {
+  // As the loader asks: the image, and the remap table after it.
+  if (screen && HeapMaxAvail() < uint32_t{SizeOf(header).Width} * SizeOf(header).Height + 256) {
     return "more than the heap has free (" + std::to_string(HeapMemAvail()) + " bytes)";
   }
   return {};
