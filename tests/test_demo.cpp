@@ -21,7 +21,6 @@
 #include "encoders/pcx_writer.h"
 #include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
-#include "palette/hsv.h"
 #include "palette/palette.h"
 #include "system/heap.h"
 #include "system/keyboard.h"
