@@ -111,7 +111,9 @@ bool SavePcx(const std::string& path, const Image* image, std::string& error) {
 
 bool SaveScreenPcx(const std::string& path, int16_t x, int16_t y, uint16_t w, uint16_t h,
                    std::string& error) {
-  if (ScreenTarget.Width == 0 || ScreenTarget.Height == 0) {
+  // The palette unit is open from InitGraphics to CloseGraphics, which leaves
+  // the target as it was over the text screen.
+  if (Palette == nullptr || ScreenTarget.Width == 0 || ScreenTarget.Height == 0) {
     error = "cannot write " + path + ": no graphics mode";
     return false;
   }

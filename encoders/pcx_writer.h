@@ -50,7 +50,7 @@ bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool SavePcx(const std::string& path, const Image* image, std::string& error);
 // The same for the w x h rectangle of the screen at (x, y), read through
 // ScreenOps.GetPixel in any mode; pixels outside the screen are 0. False
-// with "no graphics mode" before InitGraphics.
+// with "no graphics mode" before InitGraphics and after CloseGraphics.
 bool SaveScreenPcx(const std::string& path, int16_t x, int16_t y, uint16_t w, uint16_t h,
                    std::string& error);
 // The whole screen, as the window's F12 saves it, as NAME-NNN.pcx in the

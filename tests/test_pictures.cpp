@@ -428,11 +428,15 @@ TEST_F(PictureTest, SaveScreenPcxWritesTheScreenAsTheAdapterShowsIt) {
     EXPECT_EQ(misses, 0);
     FreeImage(back);
     CloseGraphics();
+    // Back in text mode.
+    EXPECT_FALSE(SaveScreenPcx(Path("text.pcx"), 0, 0, 10, 10, error));
+    EXPECT_EQ(error, "cannot write " + Path("text.pcx") + ": no graphics mode");
   }
   fixture::FreshHeadless();  // no mode at all
   std::string error;
   EXPECT_FALSE(SaveScreenPcx(Path("none.pcx"), 0, 0, 10, 10, error));
   EXPECT_EQ(error, "cannot write " + Path("none.pcx") + ": no graphics mode");
+  EXPECT_FALSE(fs::exists(Path("none.pcx")));
   ASSERT_TRUE(InitGraphics(ModeRow(8)));
 }
 
