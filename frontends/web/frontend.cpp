@@ -3,8 +3,8 @@
 // page's key events into the BIOS keyboard buffer through the shared key table,
 // and waits for keys through the browser's timer.
 // The blocking frame loop runs unchanged under ASYNCIFY (the retrace wait sleeps
-// in sleep.cpp). This folder is the only code that sees emscripten; the page's
-// side of it is pre.js.
+// in the system's sleep_web.cpp). Of the front ends only this folder sees
+// emscripten; the page's side of it is pre.js.
 #include "system/frontend.h"
 
 #include <emscripten.h>
