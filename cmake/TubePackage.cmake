@@ -68,7 +68,10 @@ target_include_directories(tube_public INTERFACE $<BUILD_INTERFACE:${TUBE_PUBLIC
 # The libraries, as Tube::NAME, in files named libtube-NAME.a.
 set(TUBE_PACKAGE_TARGETS system adapter graphics drivers palette screen shapes assets pngout gifout
                          frontend headless run capture_runner capture_main)
-if(TARGET window_runner)
+# The window runner shows its program in the SDL2 window, or on the page's canvas.
+if(TARGET page)
+  list(APPEND TUBE_PACKAGE_TARGETS page window_runner window_main)
+elseif(TARGET window_runner)
   list(APPEND TUBE_PACKAGE_TARGETS window window_runner window_main)
 endif()
 foreach(target ${TUBE_PACKAGE_TARGETS})
