@@ -462,8 +462,8 @@ TEST(RunnerDeathTest, WithoutARunnerTheFirstGraphicsModeSaysNothingShowsIt) {
         std::exit(0);
       },
       testing::ExitedWithCode(0),
-      "^test_runner: the library cannot show a screen without a runner: use run::RunInWindow "
-      "or run::RunCaptured\n$");
+      "^test_runner: the library cannot show a screen without a runner: start the program "
+      "through the window runner or the capture runner\n$");
   EXPECT_EXIT(
       {
         frontend::OpenHeadless();
