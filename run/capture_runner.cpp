@@ -235,8 +235,10 @@ int RunCaptured(int argc, char** argv, const Program& program) {
     std::string error;
     return CheckPaths(outputOptions, error) ? std::string() : error;
   });
+  const std::string version = VersionText(program);
   const options::Command command = {
       .name = name,
+      .version = version,
       .operands = program.operands != nullptr ? program.operands : "",
       .summary = summary,
       .notes = notes,

@@ -37,7 +37,7 @@ int RunInWindow(int argc, char** argv, const Program& program) {
   }
   SetProgramArgument(argv[0]);
   WarnAboutData(program, program.name);
-  frontend::OpenPage(program.title);
+  frontend::OpenPage(WindowTitle(program));
   const int code = CallMain(program, program.name, operands);
   frontend::Shutdown();
   return code;
