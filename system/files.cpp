@@ -71,7 +71,8 @@ std::string FileProblem(std::string_view name) {
     FileClose(file);
     return {};
   }
-  switch (in_system::Look(name)) {
+  int64_t size = 0;
+  switch (in_system::Look(name, size)) {
     case in_system::Kind::Nothing: return errno == ENOENT ? "not found" : Reason();
     case in_system::Kind::Directory: return "is a directory";
     case in_system::Kind::Other: return "is not a regular file";

@@ -19,9 +19,11 @@ Kind KindOf(const struct stat& info) {
 
 }  // namespace
 
-Kind Look(std::string_view name) {
+Kind Look(std::string_view name, int64_t& size) {
   struct stat info {};
-  return ::stat(std::string(name).c_str(), &info) == 0 ? KindOf(info) : Kind::Nothing;
+  if (::stat(std::string(name).c_str(), &info) != 0) return Kind::Nothing;
+  size = info.st_size;
+  return KindOf(info);
 }
 
 // Without blocking, since a FIFO would hold the open until a writer came.

@@ -10,9 +10,9 @@ namespace tube::in_system {
 
 enum class Kind { Nothing, Regular, Directory, Other };
 
-// What name names, links followed; Nothing when it cannot be looked at (errno
-// ENOENT: there is nothing there).
-Kind Look(std::string_view name);
+// What name names, links followed, with its size; Nothing when it cannot be
+// looked at (errno ENOENT: there is nothing there).
+Kind Look(std::string_view name, int64_t& size);
 // name opened for reading, never inherited by child processes and never held
 // up waiting for a FIFO's writer: its descriptor, or -1.
 int Open(std::string_view name);

@@ -29,10 +29,11 @@ Kind KindOf(const struct _stat64& info) {
 
 }  // namespace
 
-Kind Look(std::string_view name) {
+Kind Look(std::string_view name, int64_t& size) {
   const std::wstring path = Wide(name);
   struct _stat64 info {};
   if (path.empty() || ::_wstat64(path.c_str(), &info) != 0) return Kind::Nothing;
+  size = info.st_size;
   return KindOf(info);
 }
 
