@@ -18,7 +18,7 @@
 #include "adapter/hardware.h"
 #include "app/demo.h"
 #include "drivers/linear.h"
-#include "encoders/pcx_writer.h"
+#include "assets/pcx_writer.h"
 #include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "palette/palette.h"
