@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "assets/reader.h"
 #include "assets/pcx_writer.h"
+#include "assets/reader.h"
 #include "system/heap.h"
 
 using namespace tube;
