@@ -55,7 +55,7 @@ int RunInWindow(int argc, char** argv, const Program& program) {
   UseParentConsole();
   argv = Utf8Arguments(argc, argv);
   frontend::WindowSettings settings;
-  settings.title = program.title;
+  settings.title = WindowTitle(program);
   settings.shotName = program.name;
   settings.width = 320 * DefaultScale;
   settings.height = 240 * DefaultScale;
@@ -104,8 +104,10 @@ int RunInWindow(int argc, char** argv, const Program& program) {
     if (scale.empty() || size.empty()) return {};
     return "--scale and --size both give the window's size: choose one";
   });
+  const std::string version = VersionText(program);
   const options::Command command = {
       .name = program.name,
+      .version = version,
       .operands = program.operands != nullptr ? program.operands : "",
       .summary = program.summary,
       .notes = program.notes != nullptr ? program.notes : "",

@@ -17,6 +17,7 @@
 #include "adapter/adapter.h"
 #include "adapter/hardware.h"
 #include "app/demo.h"
+#include "assets/pcx_writer.h"
 #include "drivers/linear.h"
 #include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
@@ -26,7 +27,6 @@
 #include "system/program.h"
 #include "system/signals.h"
 #include "tests/screen_fixture.h"
-#include "tools/pcx_writer.h"
 #include "tube/tube.h"
 
 using namespace tube;
