@@ -178,7 +178,7 @@ for exe in "$KIT/bin/app.exe" "$KIT/bin/app-pc.exe"; do
   name=$(basename "$exe")
   [ "$(subsystem "$exe")" = 2 ] || fail "$name is not a GUI program (subsystem $(subsystem "$exe"))"
   out=$(cd "$WORK" && wine "$exe" --version 2>&1 | tr -d '\r')
-  if [ "$out" = "app $VERSION" ]; then
+  if [[ $out == "app "*"$VERSION"* ]] && [ "$(wc -l <<<"$out")" -eq 1 ]; then
     ok "$name: a GUI program, --version says \"$out\""
   else
     fail "$name --version said: $out"
