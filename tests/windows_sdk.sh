@@ -113,6 +113,14 @@ for runner in capture window; do
     $(pkg-config --cflags --libs "tube-$runner") 2>"$WORK/pc.log" ||
     fail "the program does not build with pkg-config's tube-$runner: $(pkg-config --cflags --libs "tube-$runner" 2>&1) $(cat "$WORK/pc.log")"
 done
+# Every folder and file the flags name lies in the kit: they work on any
+# machine the kit is copied to, not only on the one that made it.
+for flag in $(pkg-config --cflags --libs tube-window tube-capture); do
+  path=${flag#-[IL]}
+  case $path in
+    /*) [[ $(realpath -m "$path") == "$PLAIN"/* ]] || fail "pkg-config names $path, outside the kit" ;;
+  esac
+done
 unset PKG_CONFIG_LIBDIR
 for exe in "$APP/cmake/app-capture.exe" "$APP/app-pc-capture.exe" "$APP/cmake/app.exe"; do
   if [ ! -f "$exe" ]; then
