@@ -279,6 +279,12 @@ for program in tube vga-gallery pcx-view tube-capture; do
     bad "$program.exe --help from a console printed: $out"
   fi
 done
+out=$(from_console pcx-view missing.pcx)
+if grep -q "^pcx-view: *missing.pcx: *not *found" <<<"$out"; then
+  ok "pcx-view.exe's error line from a console: $(grep "^pcx-view" <<<"$out")"
+else
+  bad "pcx-view.exe on a missing file, from a console, printed: $out"
+fi
 help=$(cd "$WORK" && wine "$WIN/tube-capture.exe" --help 2>&1 | tr -d '\r')
 if grep -q "Ctrl+C" <<<"$help" && ! grep -q "SIGHUP\|129" <<<"$help"; then
   ok "tube-capture.exe --help names Ctrl+C and no SIGHUP"
