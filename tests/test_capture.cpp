@@ -4,6 +4,7 @@
 // programs, and the warnings about data files that are missing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -57,10 +58,17 @@ class Capture : public ::testing::Test {
     return shell::Run(Command(program, args), dir);
   }
 
-  // The same where no file the program writes may pass one block: every write
-  // past it fails as on a full disk (with "File too large").
+  // The same where no file the program writes may pass blocks blocks of 512
+  // bytes: every write past it fails as on a full disk (with "File too large").
+  // The limit's signal is left as a shell leaves it, which kills a program that
+  // does not ignore it.
+  Result RunWithSizeLimit(const std::string& program, const std::vector<std::string>& args,
+                          int blocks) const {
+    return shell::Run(
+        "(ulimit -f " + std::to_string(blocks) + "; exec " + Command(program, args) + ")", dir);
+  }
   Result RunWithFullDisk(const std::string& program, const std::vector<std::string>& args) const {
-    return shell::Run("(trap '' XFSZ; ulimit -f 1; exec " + Command(program, args) + ")", dir);
+    return RunWithSizeLimit(program, args, 1);
   }
 
   // The raw capture of one run that must succeed.
@@ -299,6 +307,125 @@ TEST_F(Capture, AFailedWriteLeavesWhatWasThereAndNothingElse) {
   EXPECT_EQ(Contents(dir), (std::map<std::string, std::string>{{"keep.png", "earlier"}}));
 }
 
+// A limit that the GIF passes and the other two do not: they are written, the
+// GIF fails as a write, and nothing is left beside them.
+TEST_F(Capture, AFileSizeLimitFailsTheFilesPastItAndWritesTheOthers) {
+  const std::string png = File("a.png").string(), raw = File("a.raw").string(),
+                    gif = File("a.gif").string();
+  const Result r = RunWithSizeLimit(
+      "tube-capture", {"--frames", "100", "--gif", gif, "--png", png, "--raw", raw}, 400);
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_EQ(r.err, "tube-capture: cannot write " + gif +
+                       ": pixels (File too large) (written: " + png + ", " + raw + ")\n");
+  const std::map<std::string, std::string> after = Contents(dir);
+  EXPECT_EQ(after.size(), 2u);
+  EXPECT_EQ(after.count("a.png") + after.count("a.raw"), 2u);
+  EXPECT_EQ(ReadBytes(File("a.raw")), Raw({"--frames", "100"}, "b.raw"));
+}
+
+// Names that no file can take, and a name given twice: refused before the
+// first frame, with one line and exit 2, as a folder is.
+TEST_F(Capture, OutputsThatCannotBeWrittenAreRefusedBeforeTheRun) {
+  std::ofstream(File("plain")) << "plain";
+  fs::create_symlink("loop2", File("loop1"));
+  fs::create_symlink("loop1", File("loop2"));
+  fs::create_symlink("plain/x", File("through-a-file"));
+  const std::map<std::string, std::string> before = Contents(dir);
+  const std::string d = dir.string(), tooLong = d + "/" + std::string(300, 'n');
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;  // the first line of stderr
+  } const cases[] = {
+      {{"--png", tooLong}, "--png " + tooLong + ": File name too long"},
+      {{"--raw", d + "/TS/"}, "--raw " + d + "/TS/: Is a directory"},
+      {{"--gif", d + "/plain/"}, "--gif " + d + "/plain/: Is a directory"},
+      {{"--png", d + "/missing/a.png"}, "--png " + d + "/missing/a.png: No such file or directory"},
+      {{"--png", d + "/plain/a.png"}, "--png " + d + "/plain/a.png: Not a directory"},
+      {{"--png", d + "/loop1"},
+       "--png " + d + "/loop1: a link that cannot be followed (Too many levels of symbolic links)"},
+      {{"--raw", d + "/through-a-file"},
+       "--raw " + d + "/through-a-file: a link that cannot be followed (Not a directory)"},
+      {{"--png", d + "/A1", "--png", d + "/A2"},
+       "--png given twice (" + d + "/A1, then " + d + "/A2): give it once"},
+      {{"--gif=" + d + "/A1", "--raw", d + "/B", "--gif=" + d + "/A1"},
+       "--gif given twice (" + d + "/A1, then " + d + "/A1): give it once"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Result r = Run("tube-capture", c.args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "tube-capture: " + c.line);
+    EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
+    EXPECT_EQ(Contents(dir), before);
+  }
+}
+
+// As a user who may not write them: a file without write permission, one in a
+// folder it may not write, and a link whose target lies in a folder it cannot
+// search. Root may write them all, so a root run drops to nobody.
+TEST_F(Capture, FilesTheUserMayNotWriteAreRefusedBeforeTheRun) {
+  const bool root = ::geteuid() == 0;
+  if (root && shell::Run("setpriv --reuid=65534 --regid=65534 --clear-groups " +
+                             Quote(std::string(TUBE_BIN_DIR) + "/tube-capture") + " --version",
+                         dir)
+                      .code != 0) {
+    GTEST_SKIP() << "cannot run the capture tool as nobody (setpriv)";
+  }
+  fs::permissions(dir, fs::perms::all);
+  std::ofstream(File("ro.gif")) << "earlier";
+  fs::permissions(File("ro.gif"), fs::perms(0444));
+  fs::create_directory(File("locked"));
+  std::ofstream(File("locked") / "in.png") << "inside";
+  fs::create_symlink("locked/in.png", File("into-locked.png"));
+  fs::permissions(File("locked"), fs::perms(0));
+  fs::create_directory(File("shut"));
+  fs::permissions(File("shut"), fs::perms(0555));
+  const std::string d = dir.string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  } const cases[] = {
+      {{"--gif", d + "/ro.gif"}, "--gif " + d + "/ro.gif: Permission denied"},
+      {{"--png", d + "/shut/a.png"}, "--png " + d + "/shut/a.png: Permission denied"},
+      {{"--png", d + "/into-locked.png"},
+       "--png " + d + "/into-locked.png: a link that cannot be followed (Permission denied)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string command = Command("tube-capture", c.args);
+    if (root) command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
+    const Result r = shell::Run(command, dir);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "tube-capture: " + c.line);
+  }
+  fs::permissions(File("locked"), fs::perms::owner_all);
+  fs::permissions(File("shut"), fs::perms::owner_all);
+  EXPECT_EQ(ReadText(File("ro.gif")), "earlier");
+  EXPECT_EQ(ReadText(File("locked") / "in.png"), "inside");
+  EXPECT_TRUE(fs::is_empty(File("shut")));
+}
+
+// Two names for one folder through a bind mount: a file yet to be made under
+// both is one file.
+TEST_F(Capture, OneFolderMountedTwiceIsOneFolder) {
+  fs::create_directory(File("sub"));
+  fs::create_directory(File("mnt"));
+  const std::string d = dir.string();
+  const std::string mount =
+      "unshare -m sh -c " +
+      Quote("mount --bind " + Quote(d + "/sub") + " " + Quote(d + "/mnt") +
+            " 2>/dev/null || exit 99; exec " +
+            Command("tube-capture", {"--png", d + "/sub/Z", "--raw", d + "/mnt/Z"}));
+  const Result r = shell::Run(mount, dir);
+  if (r.code == 99 || (r.code != 2 && r.err.find("unshare") != std::string::npos)) {
+    GTEST_SKIP() << "cannot bind-mount a folder here";
+  }
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+            "tube-capture: --png " + d + "/sub/Z and --raw " + d + "/mnt/Z are the same file");
+  EXPECT_TRUE(fs::is_empty(File("sub")));
+}
+
 TEST_F(Capture, AStoppedCaptureWritesNothingAndSaysWhichSignalStoppedIt) {
   struct Case {
     std::vector<std::string> launcher;  // what starts tube-capture
@@ -447,17 +574,18 @@ TEST_F(Commands, TubeCapture) {
             // Both forms of a value, and a value that begins with - or holds =.
             {{"--keys=-+-", "--frames=2", "--raw=@/a.raw"}, 0, false, ""},
             {{"--keys", "-=", "--frames", "2", "--png", "@/a.png"}, 0, false, ""},
-            // A write error names the file and the reason, and what was written.
-            {{"--raw", "@/no/a.raw"},
-             1,
-             false,
-             "tube-capture: cannot write " + dir.string() +
-                 "/no/a.raw: No such file or directory (nothing was written)"},
+            // A file that cannot be made is refused before the run.
             {{"--raw", "@/no/a.raw", "--png", "@/ok.png"},
+             2,
+             false,
+             "tube-capture: --raw " + dir.string() + "/no/a.raw: No such file or directory"},
+            // A write error names the file and the reason, and what was written.
+            {{"--keys", "{Esc}", "--frames", "5", "--from", "3", "--gif", "@/none.gif", "--png",
+              "@/ok.png"},
              1,
              false,
              "tube-capture: cannot write " + dir.string() +
-                 "/no/a.raw: No such file or directory (written: " + dir.string() + "/ok.png)"},
+                 "/none.gif: no frame from 3 on (written: " + dir.string() + "/ok.png)"},
         });
   EXPECT_TRUE(fs::exists(File("ok.png")));
   EXPECT_FALSE(fs::exists(File("b.raw")));
