@@ -682,7 +682,7 @@ TEST_F(Commands, VgaGallery) {
              false,
              "vga-gallery: --fullscreen has no use with --capture"},
             {{"--capture", "@/no/cards"},
-             1,
+             2,
              false,
              "vga-gallery: cannot make " + dir.string() + "/no/cards: its parent folder " +
                  dir.string() + "/no does not exist"},
@@ -713,6 +713,87 @@ TEST_F(Commands, VgaGallery) {
   EXPECT_EQ(alone.err, "vga-gallery: no font: " + dir.string() +
                            "/sansf16b.fnt not found, running without it\n");
   EXPECT_TRUE(fs::exists(File("bare") / "row-13.png"));
+}
+
+// Every card's name is checked before the first card: a refusal is one line
+// and exit 2, with nothing written.
+TEST_F(Commands, VgaGalleryChecksEveryCardBeforeTheFirst) {
+  if (!fs::exists(fs::path(TUBE_BIN_DIR) / "vga-gallery")) GTEST_SKIP() << "no window build";
+  const std::string d = dir.string();
+  fs::create_directories(File("blocked") / "row-03.png");
+  fs::create_symlink("nothing", File("dangling"));
+  std::ofstream(File("a-file")) << "not a folder";
+  struct Case {
+    std::string arg;
+    int code;
+    std::string line;  // the first line of stderr
+  } const cases[] = {
+      {d + "/blocked", 2,
+       "vga-gallery: --capture " + d + "/blocked: " + d + "/blocked/row-03.png: Is a directory"},
+      {d + "/dangling", 2, "vga-gallery: --capture " + d + "/dangling: a link to nothing"},
+      {"/dev/null", 2, "vga-gallery: --capture /dev/null: not a directory"},
+      {d + "/a-file", 2, "vga-gallery: --capture " + d + "/a-file: not a directory"},
+      {d + "/no/cards/", 2,
+       "vga-gallery: cannot make " + d + "/no/cards: its parent folder " + d +
+           "/no does not exist"},
+      // A folder yet to be made, named with a slash at its end.
+      {d + "/new//", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    const std::map<std::string, std::string> before = Contents(dir);
+    const Result r = Run("vga-gallery", {"--capture", c.arg});
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_EQ(FirstLine(r.err), c.line);
+    if (c.code != 0) {
+      EXPECT_EQ(Contents(dir), before);
+    }
+  }
+  EXPECT_EQ(Contents(File("blocked")),
+            (std::map<std::string, std::string>{{"row-03.png", "folder"}}));
+  int cards = 0;
+  for (const auto& entry : fs::directory_iterator(File("new"))) cards += entry.is_regular_file();
+  EXPECT_EQ(cards, 13);
+}
+
+// A stop signal ends the cards between two of them: the ones written are
+// whole, nothing is left half-written, and the line names the signal.
+TEST_F(Commands, VgaGalleryStoppedBetweenTwoCards) {
+  if (!fs::exists(fs::path(TUBE_BIN_DIR) / "vga-gallery")) GTEST_SKIP() << "no window build";
+  const fs::path cards = File("cards");
+  // Stopped as soon as the first card is there, the signal waiting for it; a
+  // run that got through every card before that is tried again.
+  Result r{};
+  for (int attempt = 0; attempt < 5 && r.code <= 0; ++attempt) {
+    fs::remove_all(cards);
+    const pid_t pid = shell::Start(
+        {std::string(TUBE_BIN_DIR) + "/vga-gallery", "--capture", cards.string()}, dir);
+    ASSERT_GT(pid, 0);
+    const auto start = std::chrono::steady_clock::now();
+    while (!fs::exists(cards / "row-01.png") &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    kill(pid, SIGSTOP);
+    kill(pid, SIGTERM);
+    kill(pid, SIGCONT);
+    r = shell::Finish(pid, dir);
+  }
+  EXPECT_EQ(r.code, 128 + SIGTERM) << r.err;
+  const std::string head = "vga-gallery: stopped by SIGTERM after row-",
+                    tail = ".png; the cards after it were not written\n";
+  EXPECT_TRUE(r.err.starts_with(head) && r.err.ends_with(tail)) << r.err;
+  // Every file there is a whole card, as a full run writes it.
+  const Result full = Run("vga-gallery", {"--capture", File("full").string()});
+  ASSERT_EQ(full.code, 0) << full.err;
+  size_t written = 0;
+  for (const auto& entry : fs::directory_iterator(cards)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    EXPECT_EQ(ReadBytes(entry.path()), ReadBytes(File("full") / entry.path().filename()));
+    ++written;
+  }
+  EXPECT_GE(written, 1u);
+  EXPECT_LT(written, 13u);
 }
 
 // The viewer takes one FILE; any other count is refused before a window or a
