@@ -713,6 +713,16 @@ TEST_F(Commands, VgaGallery) {
   EXPECT_EQ(alone.err, "vga-gallery: no font: " + dir.string() +
                            "/sansf16b.fnt not found, running without it\n");
   EXPECT_TRUE(fs::exists(File("bare") / "row-13.png"));
+  // A font that is no font is named with what is wrong with it.
+  fs::create_directory(File("broken"));
+  fs::copy_file(fs::path(TUBE_BIN_DIR) / "vga-gallery", File("broken") / "vga-gallery");
+  std::ofstream(File("broken") / "sansf16b.fnt").put(17);
+  Result broken =
+      Run((File("broken") / "vga-gallery").string(), {"--capture", File("bare2").string()});
+  EXPECT_EQ(broken.code, 0);
+  EXPECT_EQ(broken.err, "vga-gallery: no font: " + dir.string() +
+                            "/broken/sansf16b.fnt: glyphs of 17 rows; the font holds 16 rows of "
+                            "each, running without it\n");
 }
 
 // Every card's name is checked before the first card: a refusal is one line
@@ -856,23 +866,36 @@ TEST_F(Commands, MissingDataWarnsOnceAndRunsAsWithAnEmptyFile) {
   const std::string fifoPicture = folder("fifopicture", false, true, false);
   ASSERT_EQ(::mkfifo((fs::path(fifoPicture) / "Duzevuv.pcx").c_str(), 0644), 0);
 
+  // An empty file is read, and named as no file of its kind.
+  const std::string emptyPictureLine = "tube-capture: no picture: " + emptyPicture +
+                                       "/Duzevuv.pcx: not a PCX picture, running without it\n";
+  const std::string emptyFontLine =
+      "tube-capture: no font: " + emptyFont +
+      "/sansf16b.fnt: not a font: the file is empty, running without it\n";
   struct Case {
     std::string missing, empty;  // folders that differ in the missing file only
-    std::string warnings;
+    std::string warnings, emptyWarnings;
   } const cases[] = {
       {noPicture, emptyPicture,
-       "tube-capture: no picture: " + noPicture + "/Duzevuv.pcx not found, running without it\n"},
+       "tube-capture: no picture: " + noPicture + "/Duzevuv.pcx not found, running without it\n",
+       emptyPictureLine},
       {noFont, emptyFont,
-       "tube-capture: no font: " + noFont + "/sansf16b.fnt not found, running without it\n"},
+       "tube-capture: no font: " + noFont + "/sansf16b.fnt not found, running without it\n",
+       emptyFontLine},
       {folderFont, emptyFont,
        "tube-capture: no font: " + folderFont +
-           "/sansf16b.fnt is a directory, running without it\n"},
+           "/sansf16b.fnt is a directory, running without it\n",
+       emptyFontLine},
       {fifoPicture, emptyPicture,
        "tube-capture: no picture: " + fifoPicture +
-           "/Duzevuv.pcx is not a regular file, running without it\n"},
+           "/Duzevuv.pcx is not a regular file, running without it\n",
+       emptyPictureLine},
       {none, empty,
        "tube-capture: no picture: " + none + "/Duzevuv.pcx not found, running without it\n" +
-           "tube-capture: no font: " + none + "/sansf16b.fnt not found, running without it\n"},
+           "tube-capture: no font: " + none + "/sansf16b.fnt not found, running without it\n",
+       "tube-capture: no picture: " + empty +
+           "/Duzevuv.pcx: not a PCX picture, running without it\n" + "tube-capture: no font: " +
+           empty + "/sansf16b.fnt: not a font: the file is empty, running without it\n"},
   };
   // The help text on, so that the font shows; the picture shows on its own.
   const std::vector<std::string> args = {"--keys", "{F1}", "--frames", "3"};
@@ -885,8 +908,9 @@ TEST_F(Commands, MissingDataWarnsOnceAndRunsAsWithAnEmptyFile) {
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, c.warnings);
     empty.insert(empty.end(), {"--data", c.empty});
-    Result quiet = Run("tube-capture", {"--data", c.empty, "--raw", File("quiet.raw").string()});
-    EXPECT_EQ(quiet.err, "") << "an empty file is read, not missing";
+    Result broken = Run("tube-capture", {"--data", c.empty, "--raw", File("broken.raw").string()});
+    EXPECT_EQ(broken.code, 0);
+    EXPECT_EQ(broken.err, c.emptyWarnings);
     const std::vector<uint8_t> withEmpty = Raw(empty, "empty.raw");
     EXPECT_EQ(ReadBytes(File("missing.raw")), withEmpty);
     EXPECT_NE(withEmpty, full);

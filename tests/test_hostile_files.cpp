@@ -19,6 +19,7 @@
 #include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "palette/palette.h"
+#include "run/runner.h"
 #include "system/program.h"
 #include "tests/screen_fixture.h"
 #include "tools/pcx_writer.h"
@@ -299,6 +300,42 @@ std::vector<Case> Cases() {
                    Bytes(Cut(font16, 1 + cutAt), "cut short: 1047 of its 4096 glyph bytes"),
                    Picture(W, H, AsDrawn), GlyphsFor(16, cutAt), true});
   return cases;
+}
+
+// The warning a program's runner gives before it starts, for each case: none
+// for a good file, "PATH PROBLEM" for one that cannot be read as a file at
+// all, "PATH: PROBLEM" for one its kind's check refuses.
+std::string Warning(const std::string& what, const std::string& path, const std::string& problem) {
+  if (problem.empty()) return "";
+  const bool unread = problem == "not found" || problem == "is a directory" ||
+                      problem.starts_with("cannot be read");
+  return "tube: no " + what + ": " + path + (unread ? " " : ": ") + problem +
+         ", running without it\n";
+}
+
+TEST(HostileFiles, EveryBrokenFileIsNamedWithItsProblemBeforeTheStart) {
+  const fs::path root =
+      fs::temp_directory_path() / ("tube-hostile-warn-" + std::to_string(::getpid()));
+  size_t number = 0;
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = root / std::to_string(number++);
+    fs::create_directories(dir);
+    Put(dir / "Duzevuv.pcx", c.pcx);
+    Put(dir / "sansf16b.fnt", c.font);
+    SetProgramDirectory(dir.string());
+    const std::string folder = ProgramFolder();
+    ::testing::internal::CaptureStderr();
+    run::WarnAboutData(DemoProgram, "tube");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              Warning("picture", folder + "Duzevuv.pcx", c.pcx.problem) +
+                  Warning("font", folder + "sansf16b.fnt", c.font.problem));
+  }
+  fs::permissions(root, fs::perms::all, fs::perm_options::add);
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+  }
+  fs::remove_all(root);
 }
 
 TEST(HostileFiles, EveryCaseStartsTheDemoAndKeepsItRunning) {
