@@ -79,6 +79,7 @@ std::string FileProblem(std::string_view name) {
   }
   if (S_ISDIR(info.st_mode)) return "is a directory";
   if (!S_ISREG(info.st_mode)) return "is not a regular file";
+  if (info.st_size > INT32_MAX) return TooLarge(info.st_size);
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
   if (fd >= 0) ::close(fd);
   return fd >= 0 ? "cannot be read" : std::string("cannot be read (") + std::strerror(errno) + ")";

@@ -89,6 +89,7 @@ std::string FileProblem(std::string_view name) {
                : std::string("cannot be read (") + std::strerror(errno) + ")";
   }
   if ((info.st_mode & _S_IFMT) == _S_IFDIR) return "is a directory";
+  if (info.st_size > INT32_MAX) return TooLarge(info.st_size);
   const int fd = OpenRead(name);
   if (fd >= 0) ::_close(fd);
   return fd >= 0 ? "cannot be read" : std::string("cannot be read (") + std::strerror(errno) + ")";

@@ -171,7 +171,15 @@ TEST_F(Capture, MalformedScriptsAndBadOptionsExit2AndWriteNothing) {
       {{"--keys", "{F11}"}, "{F11}"},
       {{"--keys", "{Escape}"}, "{Escape}"},
       {{"--keys", "{f 1}"}, "{f 1}"},
-      {{"--keys", "a\tb"}, "9"},
+      {{"--keys", "a\tb"}, "character code 9 in the key script"},
+      // A character beyond ASCII is named as typed, whatever its length.
+      {{"--keys", "a\u00ffb"}, "character U+00FF (\u00ff) in the key script"},
+      {{"--keys", "\u20ac"}, "character U+20AC (\u20ac) in the key script"},
+      {{"--keys", "x\U0001F600"}, "character U+1F600 (\U0001F600) in the key script"},
+      // A byte that is no UTF-8, alone or cut short.
+      {{"--keys", "a\xff" "b"}, "byte 255 in the key script"},
+      {{"--keys", "a\xc3"}, "byte 195 in the key script"},
+      {{"--keys", "\xc0\x80"}, "byte 192 in the key script"},
       // The message quotes the script as one printable line, cut when long.
       {{"--keys", "{Ta\nb"}, "unclosed key script token {Ta\\x0Ab\n"},
       // Built by appending: g++ 12 warns falsely about "{" + std::string.
@@ -543,6 +551,10 @@ TEST_F(Commands, TubeCapture) {
              2,
              false,
              "tube-capture: --data " + dir.string() + "/a.raw: not a directory"},
+            {{"--data", "/dev/zero", "--raw", "@/b.raw"},
+             2,
+             false,
+             "tube-capture: --data /dev/zero: not a directory"},
             {{"--keys={Nope}", "--raw=@/a.raw"},
              2,
              false,

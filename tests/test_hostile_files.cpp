@@ -232,7 +232,7 @@ std::vector<Case> Cases() {
                    Bytes(font16), Picture(W, H, Zero), fullGlyphs});
   cases.push_back({"bytes per line negative",
                    Bytes(PcxWith([](PcxHeaderRecord& h) { h.BytesPerLine = -320; }, data),
-                         "its lines of -320 bytes are shorter than its width of 320 pixels"),
+                         "its lines of 65216 bytes are more than the 32767 a line holds"),
                    Bytes(font16), Picture(W, H, Zero), fullGlyphs});
   cases.push_back(
       {"bytes per line far larger than the width",
