@@ -177,7 +177,10 @@ TEST_F(Capture, MalformedScriptsAndBadOptionsExit2AndWriteNothing) {
       {{"--keys", "\u20ac"}, "character U+20AC (\u20ac) in the key script"},
       {{"--keys", "x\U0001F600"}, "character U+1F600 (\U0001F600) in the key script"},
       // A byte that is no UTF-8, alone or cut short.
-      {{"--keys", "a\xff" "b"}, "byte 255 in the key script"},
+      {{"--keys",
+        "a\xff"
+        "b"},
+       "byte 255 in the key script"},
       {{"--keys", "a\xc3"}, "byte 195 in the key script"},
       {{"--keys", "\xc0\x80"}, "byte 192 in the key script"},
       // The message quotes the script as one printable line, cut when long.
@@ -601,9 +604,13 @@ TEST_F(Commands, TubeCapture) {
         });
   EXPECT_TRUE(fs::exists(File("ok.png")));
   EXPECT_FALSE(fs::exists(File("b.raw")));
-  // The help ends with the keys as the demo itself lists them.
+  // The help ends with the keys as the demo itself lists them, and says that
+  // a file is replaced.
   const Result help = Run("tube-capture", {"--help"});
   EXPECT_NE(help.out.find(DemoProgram.notes), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("a file already there is replaced, not written\nthrough"),
+            std::string::npos)
+      << help.out;
 }
 
 TEST_F(Commands, Tube) {

@@ -401,7 +401,8 @@ const options::Option GalleryOptions[] = {
     {.name = "--capture",
      .arg = "DIR",
      .help = "no window: write DIR/row-NN.png for every card and end\n"
-             "(DIR is made if missing, the folders above it are not)",
+             "(DIR is made if missing, the folders above it are not; a card\n"
+             "already there is replaced, not written through)",
      .value = &CaptureDir,
      .check = CaptureProblem,
      .instead = Capture},
