@@ -11,6 +11,7 @@
 
 #include "adapter/adapter.h"
 #include "adapter/hardware.h"
+#include "encoders/png_writer.h"
 #include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
@@ -22,7 +23,6 @@
 #include "system/frontend.h"
 #include "system/keyboard.h"
 #include "system/out_file.h"
-#include "system/png_writer.h"
 #include "system/signals.h"
 
 using namespace tube;
