@@ -105,6 +105,15 @@ def capture_tests(browser, server, bin_dir, folder):
         ("", 5001, "at most 5000 frames"),
         ("", "9" * 40, "at most 5000 frames"),
     ]
+    # A character is named as typed into the address, an escape of a byte that
+    # starts no UTF-8 character (%ff alone) as the character of that code.
+    for query, said in (("keys=%ff", "character U+00FF (\u00ff) in the key script"),
+                        ("keys=a%C3%BF", "character U+00FF (\u00ff) in the key script"),
+                        ("keys=%E2%82%AC&frames=2", "character U+20AC (\u20ac) in the key")):
+        browser.navigate(server.url("index.html?" + query))
+        title = browser.wait_for("/ (done|error)$/.test(document.title) && document.title", 30)
+        status = browser.evaluate("document.getElementById('status').textContent")
+        check(title.endswith(" error") and said in status, "?%s: %r" % (query, status))
     for keys, frames, said in hostile:
         title = open_capture(browser, server, {"keys": keys, "frames": frames})
         status = browser.evaluate(
@@ -319,6 +328,25 @@ def data_tests(browser, server, web_dir, folder):
             check(said == [line], "%s without the picture: %s" % (page, said))
     finally:
         bare.close()
+    # A picture that is there but no picture is named with what is wrong.
+    broken = os.path.join(folder, "broken-picture")
+    shutil.copytree(web_dir, broken)
+    with open(os.path.join(broken, "Duzevuv.pcx"), "wb") as picture:
+        picture.write(b"no picture")
+    served = Server(broken)
+    try:
+        for page, line in (
+                ("index.html",
+                 "tube: no picture: ./Duzevuv.pcx: not a PCX picture, running without it"),
+                ("index.html?frames=2",
+                 "tube-capture: no picture: /Duzevuv.pcx: not a PCX picture, running without it")):
+            browser.navigate(served.url(page))
+            browser.wait_for("window.Module && Module.tubePresents > 0"
+                             " || / done$/.test(document.title)")
+            said = browser.evaluate("tubeErrors")
+            check(said == [line], "%s with a broken picture: %s" % (page, said))
+    finally:
+        served.close()
 
 
 def server_tests(web_dir):
