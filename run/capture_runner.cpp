@@ -4,10 +4,7 @@
 // end of every frame, and their files written after the program has ended.
 #include "run/capture_runner.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,8 +61,9 @@ bool CountRetraces = false;
 
 bool Asked(const Output& output) { return !output.option.value->empty(); }
 
-// The program is asked to end. A program that does not mark its frames learns of the end from the
-// key, which comes before any the script still has in the buffer.
+// The program is asked to end. A program that does not mark its frames learns
+// of the end from the key, which comes before any the script still has in the
+// buffer.
 void EndProgram() {
   Enough = true;
   RequestClose();

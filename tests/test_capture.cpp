@@ -263,14 +263,20 @@ std::map<std::string, std::string> Contents(const fs::path& folder) {
   return contents;
 }
 
+// Outputs that are no files of their own, names that no file can take, and a
+// name given twice: refused before the first frame, with one line and exit 2.
 TEST_F(Capture, OutputsThatAreNoFilesOfTheirOwnExit2AndTouchNothing) {
   std::ofstream(File("keep.png")) << "earlier";
   fs::create_directory(File("empty"));
   fs::create_directory(File("sub"));
   fs::create_symlink("/dev/null", File("null"));
   fs::create_symlink("keep.png", File("link.png"));
+  std::ofstream(File("plain")) << "plain";
+  fs::create_symlink("loop2", File("loop1"));
+  fs::create_symlink("loop1", File("loop2"));
+  fs::create_symlink("plain/x", File("through-a-file"));
   const std::map<std::string, std::string> before = Contents(dir);
-  const std::string d = dir.string();
+  const std::string d = dir.string(), tooLong = d + "/" + std::string(300, 'n');
   struct Case {
     std::vector<std::string> args;
     std::string line;  // the first line of stderr
@@ -288,6 +294,19 @@ TEST_F(Capture, OutputsThatAreNoFilesOfTheirOwnExit2AndTouchNothing) {
        "--raw " + d + "/new and --gif " + d + "/sub/../new are the same file"},
       {{"--png", d + "/keep.png", "--raw", d + "/link.png"},
        "--png " + d + "/keep.png and --raw " + d + "/link.png are the same file"},
+      {{"--png", tooLong}, "--png " + tooLong + ": File name too long"},
+      {{"--raw", d + "/TS/"}, "--raw " + d + "/TS/: Is a directory"},
+      {{"--gif", d + "/plain/"}, "--gif " + d + "/plain/: Is a directory"},
+      {{"--png", d + "/missing/a.png"}, "--png " + d + "/missing/a.png: No such file or directory"},
+      {{"--png", d + "/plain/a.png"}, "--png " + d + "/plain/a.png: Not a directory"},
+      {{"--png", d + "/loop1"},
+       "--png " + d + "/loop1: a link that cannot be followed (Too many levels of symbolic links)"},
+      {{"--raw", d + "/through-a-file"},
+       "--raw " + d + "/through-a-file: a link that cannot be followed (Not a directory)"},
+      {{"--png", d + "/A1", "--png", d + "/A2"},
+       "--png given twice (" + d + "/A1, then " + d + "/A2): give it once"},
+      {{"--gif=" + d + "/A1", "--raw", d + "/B", "--gif=" + d + "/A1"},
+       "--gif given twice (" + d + "/A1, then " + d + "/A1): give it once"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -332,43 +351,6 @@ TEST_F(Capture, AFileSizeLimitFailsTheFilesPastItAndWritesTheOthers) {
   EXPECT_EQ(after.size(), 2u);
   EXPECT_EQ(after.count("a.png") + after.count("a.raw"), 2u);
   EXPECT_EQ(ReadBytes(File("a.raw")), Raw({"--frames", "100"}, "b.raw"));
-}
-
-// Names that no file can take, and a name given twice: refused before the
-// first frame, with one line and exit 2, as a folder is.
-TEST_F(Capture, OutputsThatCannotBeWrittenAreRefusedBeforeTheRun) {
-  std::ofstream(File("plain")) << "plain";
-  fs::create_symlink("loop2", File("loop1"));
-  fs::create_symlink("loop1", File("loop2"));
-  fs::create_symlink("plain/x", File("through-a-file"));
-  const std::map<std::string, std::string> before = Contents(dir);
-  const std::string d = dir.string(), tooLong = d + "/" + std::string(300, 'n');
-  struct Case {
-    std::vector<std::string> args;
-    std::string line;  // the first line of stderr
-  } const cases[] = {
-      {{"--png", tooLong}, "--png " + tooLong + ": File name too long"},
-      {{"--raw", d + "/TS/"}, "--raw " + d + "/TS/: Is a directory"},
-      {{"--gif", d + "/plain/"}, "--gif " + d + "/plain/: Is a directory"},
-      {{"--png", d + "/missing/a.png"}, "--png " + d + "/missing/a.png: No such file or directory"},
-      {{"--png", d + "/plain/a.png"}, "--png " + d + "/plain/a.png: Not a directory"},
-      {{"--png", d + "/loop1"},
-       "--png " + d + "/loop1: a link that cannot be followed (Too many levels of symbolic links)"},
-      {{"--raw", d + "/through-a-file"},
-       "--raw " + d + "/through-a-file: a link that cannot be followed (Not a directory)"},
-      {{"--png", d + "/A1", "--png", d + "/A2"},
-       "--png given twice (" + d + "/A1, then " + d + "/A2): give it once"},
-      {{"--gif=" + d + "/A1", "--raw", d + "/B", "--gif=" + d + "/A1"},
-       "--gif given twice (" + d + "/A1, then " + d + "/A1): give it once"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    const Result r = Run("tube-capture", c.args);
-    EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "tube-capture: " + c.line);
-    EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
-    EXPECT_EQ(Contents(dir), before);
-  }
 }
 
 // As a user who may not write them: a file without write permission, one in a

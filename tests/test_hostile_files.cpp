@@ -313,9 +313,11 @@ std::string Warning(const std::string& what, const std::string& path, const std:
          ", running without it\n";
 }
 
-TEST(HostileFiles, EveryBrokenFileIsNamedWithItsProblemBeforeTheStart) {
-  const fs::path root =
-      fs::temp_directory_path() / ("tube-hostile-warn-" + std::to_string(::getpid()));
+// Each case's two files in a folder of its own under root, for check(c, dir);
+// then root is removed, whatever permissions the cases took away.
+void ForEachCase(const std::string& name,
+                 const std::function<void(const Case&, const fs::path&)>& check) {
+  const fs::path root = fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
   size_t number = 0;
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
@@ -323,13 +325,7 @@ TEST(HostileFiles, EveryBrokenFileIsNamedWithItsProblemBeforeTheStart) {
     fs::create_directories(dir);
     Put(dir / "Duzevuv.pcx", c.pcx);
     Put(dir / "sansf16b.fnt", c.font);
-    SetProgramDirectory(dir.string());
-    const std::string folder = ProgramFolder();
-    ::testing::internal::CaptureStderr();
-    run::WarnAboutData(DemoProgram, "tube");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              Warning("picture", folder + "Duzevuv.pcx", c.pcx.problem) +
-                  Warning("font", folder + "sansf16b.fnt", c.font.problem));
+    check(c, dir);
   }
   fs::permissions(root, fs::perms::all, fs::perm_options::add);
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
@@ -338,15 +334,20 @@ TEST(HostileFiles, EveryBrokenFileIsNamedWithItsProblemBeforeTheStart) {
   fs::remove_all(root);
 }
 
+TEST(HostileFiles, EveryBrokenFileIsNamedWithItsProblemBeforeTheStart) {
+  ForEachCase("tube-hostile-warn", [](const Case& c, const fs::path& dir) {
+    SetProgramDirectory(dir.string());
+    const std::string folder = ProgramFolder();
+    ::testing::internal::CaptureStderr();
+    run::WarnAboutData(DemoProgram, "tube");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              Warning("picture", folder + "Duzevuv.pcx", c.pcx.problem) +
+                  Warning("font", folder + "sansf16b.fnt", c.font.problem));
+  });
+}
+
 TEST(HostileFiles, EveryCaseStartsTheDemoAndKeepsItRunning) {
-  const fs::path root = fs::temp_directory_path() / ("tube-hostile-" + std::to_string(::getpid()));
-  size_t number = 0;
-  for (const Case& c : Cases()) {
-    SCOPED_TRACE(c.name);
-    const fs::path dir = root / std::to_string(number++);
-    fs::create_directories(dir);
-    Put(dir / "Duzevuv.pcx", c.pcx);
-    Put(dir / "sansf16b.fnt", c.font);
+  ForEachCase("tube-hostile", [](const Case& c, const fs::path& dir) {
     EXPECT_EQ(PcxProblem((dir / "Duzevuv.pcx").string()), c.pcx.problem) << "the picture's check";
     EXPECT_EQ(FontProblem((dir / "sansf16b.fnt").string()), c.font.problem) << "the font's check";
 
@@ -365,12 +366,7 @@ TEST(HostileFiles, EveryCaseStartsTheDemoAndKeepsItRunning) {
     for (int pass = 0; pass < 3; ++pass) ASSERT_TRUE(RunPass());
     StopDemo();
     fixture::CloseHeadless();
-  }
-  fs::permissions(root, fs::perms::all, fs::perm_options::add);
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
-  }
-  fs::remove_all(root);
+  });
 }
 
 }  // namespace

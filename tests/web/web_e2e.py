@@ -312,41 +312,29 @@ def data_tests(browser, server, web_dir, folder):
     browser.navigate(server.url("index.html"))
     browser.wait_for("window.Module && Module.tubePresents > 0")
     check(browser.evaluate("tubeErrors") == [], "the live page with both files: no warning")
-    # The page's folder without the picture.
-    without = os.path.join(folder, "without-picture")
-    shutil.copytree(web_dir, without, ignore=shutil.ignore_patterns("Duzevuv.pcx"))
-    bare = Server(without)
-    try:
-        for page, line in (
-                ("index.html", "tube: no picture: ./Duzevuv.pcx not found, running without it"),
-                ("index.html?frames=2",
-                 "tube-capture: no picture: /Duzevuv.pcx not found, running without it")):
-            browser.navigate(bare.url(page))
-            browser.wait_for("window.Module && Module.tubePresents > 0"
-                             " || / done$/.test(document.title)")
-            said = browser.evaluate("tubeErrors")
-            check(said == [line], "%s without the picture: %s" % (page, said))
-    finally:
-        bare.close()
-    # A picture that is there but no picture is named with what is wrong.
-    broken = os.path.join(folder, "broken-picture")
-    shutil.copytree(web_dir, broken)
-    with open(os.path.join(broken, "Duzevuv.pcx"), "wb") as picture:
-        picture.write(b"no picture")
-    served = Server(broken)
-    try:
-        for page, line in (
-                ("index.html",
-                 "tube: no picture: ./Duzevuv.pcx: not a PCX picture, running without it"),
-                ("index.html?frames=2",
-                 "tube-capture: no picture: /Duzevuv.pcx: not a PCX picture, running without it")):
-            browser.navigate(served.url(page))
-            browser.wait_for("window.Module && Module.tubePresents > 0"
-                             " || / done$/.test(document.title)")
-            said = browser.evaluate("tubeErrors")
-            check(said == [line], "%s with a broken picture: %s" % (page, said))
-    finally:
-        served.close()
+    # The page's folder without the picture, and with one that is no picture:
+    # each is named with what is wrong, in the form of the programs' warnings.
+    for name, picture, problem in (("without the picture", None, " not found"),
+                                   ("with a broken picture", b"no picture",
+                                    ": not a PCX picture")):
+        copy = os.path.join(folder, name.replace(" ", "-"))
+        shutil.copytree(web_dir, copy, ignore=shutil.ignore_patterns("Duzevuv.pcx"))
+        if picture is not None:
+            with open(os.path.join(copy, "Duzevuv.pcx"), "wb") as file:
+                file.write(picture)
+        served = Server(copy)
+        try:
+            for page, line in (
+                    ("index.html", "tube: no picture: ./Duzevuv.pcx%s, running without it"),
+                    ("index.html?frames=2",
+                     "tube-capture: no picture: /Duzevuv.pcx%s, running without it")):
+                browser.navigate(served.url(page))
+                browser.wait_for("window.Module && Module.tubePresents > 0"
+                                 " || / done$/.test(document.title)")
+                said = browser.evaluate("tubeErrors")
+                check(said == [line % problem], "%s %s: %s" % (page, name, said))
+        finally:
+            served.close()
 
 
 def server_tests(web_dir):
