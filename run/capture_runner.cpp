@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "adapter/adapter.h"
+#include "frontends/headless/headless.h"
 #include "run/capture_outputs.h"
 #include "run/key_script.h"
 #include "run/options.h"
@@ -104,8 +104,6 @@ bool WaitForKey() {
 
 // Keys the script has typed are waiting to be read, as a window's events are.
 void TypeAhead() { keyscript::Type(Script); }
-
-void Nothing() {}
 
 // The command line's parts --------------------------------------------------
 
@@ -251,9 +249,8 @@ int Record(const Program& program, const Names& names, std::span<const std::stri
   Enough = false;
   EscapeGiven = false;
   CountRetraces = !program.marksFrames;
-  frontend::Install({TypeAhead, WaitForKey, AtRetrace, Nothing});
-  adapter::PowerOn(adapter::Clock::Virtual);
-  adapter::SetRetraceHook(frontend::Present);
+  frontend::OpenHeadless(
+      {.pump = TypeAhead, .waitForEvent = WaitForKey, .present = AtRetrace, .close = nullptr});
   ClearKeyboard();
   keyscript::Feed(Script, 0);
   SetFrameHook(EndFrame);
@@ -327,8 +324,10 @@ int RunCaptured(int argc, char** argv, const Program& program) {
   std::vector<std::string> operands;
   const std::vector<options::Rule> rules =
       Rules(program, std::span(tables).first(2), outputOptions, given, operands);
+  const std::string version = VersionText(program);
   const options::Command command = {
       .name = names.tool,
+      .version = version,
       .operands = program.operands != nullptr ? program.operands : "",
       .summary = names.summary,
       .notes = names.notes,

@@ -25,10 +25,6 @@ void FileClose(PlatformFile& file);
 // (REASON)"), or empty when it can: the line a program gives before it runs
 // without the file.
 std::string FileProblem(std::string_view name);
-// The words of FileProblem for a file of size bytes, past what is read.
-inline std::string TooLarge(int64_t size) {
-  return "is too large (" + std::to_string(size) + " bytes, at most 2 GB are read)";
-}
 // Makes the folder dir, not the folders above it; false, with why, when it
 // cannot or something other than a folder is there.
 bool MakeFolder(std::string_view dir, std::string& why);

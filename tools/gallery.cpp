@@ -416,17 +416,14 @@ int main(int argc, char** argv) {
     notes.append("\nRows ").append(rows).append(" have no driver and are left out.\n");
   const run::Program gallery = {
       .name = Name,
+      .version = run::LibraryVersion,
       .title = "VGA gallery",
       .summary = Summary,
       .notes = notes.c_str(),
-      .operands = nullptr,
       .options = GalleryOptions,
-      .data = {},
-      .marksFrames = false,
       .frameName = "card",
       .withoutScreen = "or use --capture DIR to write the cards as PNG files",
       .main = Browse,
-      .context = nullptr,
   };
   return run::RunInWindow(argc, argv, gallery);
 }
