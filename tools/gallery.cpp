@@ -28,12 +28,15 @@ using namespace tube;
 namespace {
 
 // The stored mode number and the display mode it selects, as the row's driver
-// decodes it.
+// decodes it: "12h (BIOS)", "66h (VBE 102h)", or "14h (BIOS 13h)" for a BIOS
+// mode of another number.
 std::string ModeName(const ModeEntry& m) {
   char text[32];
   const uint16_t number = m.Driver->DisplayMode(m.Mode);
   if (number >= 0x100) {
     std::snprintf(text, sizeof text, "%02Xh (VBE %03Xh)", m.Mode, number);
+  } else if (number != m.Mode) {
+    std::snprintf(text, sizeof text, "%02Xh (BIOS %02Xh)", m.Mode, number);
   } else {
     std::snprintf(text, sizeof text, "%02Xh (BIOS)", m.Mode);
   }
