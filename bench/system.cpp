@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/bands.h"
 #include "app/demo.h"
 #include "assets/pcx.h"
 #include "bench/bench.h"
 #include "drivers/linear.h"
 #include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
-#include "palette/hsv.h"
 #include "palette/palette.h"
 #include "screen/screen.h"
 #include "system/frontend.h"

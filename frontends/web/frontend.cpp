@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "adapter/adapter.h"
+#include "frontends/common/key_table.h"
 #include "frontends/window/window.h"
-#include "system/key_table.h"
 #include "system/keyboard.h"
 
 namespace tube {
