@@ -37,10 +37,10 @@ struct ScreenDriver {
   bool CanDraw() const { return Install != nullptr; }
 };
 
-// The numbers of the rows without a driver are the library's own: no mode
-// set takes them.
-constexpr uint16_t OwnNumber(uint8_t number) { return number; }
-inline constexpr ScreenDriver NoScreenDriver = {KindNoDriver, "no driver", nullptr, 1, OwnNumber};
+// The record of the rows without a driver; their numbers are the library's
+// own, which no mode set takes.
+inline constexpr ScreenDriver NoScreenDriver = {KindNoDriver, "no driver", nullptr, 1,
+                                                [](uint8_t number) -> uint16_t { return number; }};
 
 // The record of the driver whose routines ScreenOps holds: NoScreenDriver at
 // program start, then what InitGraphics last installed.
