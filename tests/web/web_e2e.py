@@ -499,7 +499,10 @@ def touch_tests(browser, server, bin_dir, folder):
                 touch(browser, "touchEnd")
             else:
                 gesture(browser, [((x, y), (x + (-80 if kind == "swipe left" else 80), y))])
-            browser.wait_for("Module.tubePresents > %d" % presents, timeout=10)
+            # Every step of the walk changes the mode, and the card's mode is
+            # set a pass or more after the pass that read the key.
+            browser.wait_for("Module.tubePresents > %d && (%s + '') != '%s'"
+                             % (presents, size, ",".join(map(str, seen[-1]))), timeout=10)
             seen.append(browser.evaluate(size))
         check(seen == [[320, 200], [640, 200], [640, 350], [640, 200], [320, 200]],
               "the gallery steps by tap right, swipe left, swipe right, tap left: %s" % seen)
