@@ -120,9 +120,9 @@ int RunInWindow(int argc, char** argv, const Program& program) {
   settings.fullScreen = !fullScreen.empty();
 
   SetProgramArgument(argv[0]);
+  CatchStopSignals();
   WarnAboutData(program, program.name);
   if (const std::optional<int> code = RunInstead(program)) return *code;
-  CatchStopSignals();
   if (!frontend::OpenWindow(settings, error)) {
     if (program.withoutScreen != nullptr) error.append(", ").append(program.withoutScreen);
     std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
