@@ -1,6 +1,8 @@
 // The demo as a program for the runners: its name, help and data files, and
 // its start, pass and shutdown as the frame form's three steps.
 #include "app/demo.h"
+#include "assets/font.h"
+#include "assets/pcx.h"
 #include "run/runner.h"
 
 namespace tube {
@@ -33,8 +35,8 @@ constexpr const char* Keys =
     "  F12      save a screenshot in the current directory (window only)\n";
 
 constexpr run::DataFile Files[] = {
-    {"picture", "Duzevuv.pcx"},
-    {"font", "sansf16b.fnt"},
+    {"picture", "Duzevuv.pcx", PcxProblem},
+    {"font", "sansf16b.fnt", FontProblem},
 };
 
 // One pass is one frame: it ends with the frame on the screen and the pass's
@@ -51,16 +53,14 @@ int End(void*) { return StopDemo(); }
 
 const run::Program DemoProgram = {
     .name = "tube",
+    .version = run::LibraryVersion,
     .title = "Tube",
     .summary = "A flight through a tube with a cycling palette, on an emulated VGA adapter.",
     .notes = Keys,
-    .operands = nullptr,
     .data = Files,
     .marksFrames = true,
     .frameName = "pass",
     .withoutScreen = "or use tube-capture to make frames without a screen",
-    .main = nullptr,
-    .context = nullptr,
     .font = nullptr,  // the demo reads its own font from its own folder, or runs without
     .start = Start,
     .frame = Frame,

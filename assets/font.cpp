@@ -1,4 +1,4 @@
-// The font file and the program directory: DirOfPath, LoadFont reading a height
+// The font file and the folder of a path: DirOfPath, LoadFont reading a height
 // byte and 256 glyphs into the Font record, MeasureFont deriving the advances.
 #include "assets/font.h"
 
@@ -16,10 +16,7 @@ namespace tube {
 ShortString DirOfPath(std::string_view path) {
   // The path is a string of at most 255 characters like any other: a longer one
   // is cut before its directory is looked for.
-  path = path.substr(0, 255);
-  // The backslash of the original paths, and this platform's own slash.
-  size_t cut = path.find_last_of("\\/");
-  return ShortString(path.substr(0, cut == std::string_view::npos ? 0 : cut + 1));
+  return ShortString(FolderOf(path.substr(0, 255)));
 }
 
 void LoadFont(std::string_view name, FontRecord& font) {
@@ -92,7 +89,11 @@ std::string FindDataFile(std::string_view name, std::string_view installed) {
   std::string beside = ProgramFolder();
   beside += name;
   if (Readable(beside) || installed.empty()) return beside;
-  std::string there(installed);
+  // A relative folder is the way from the program's own.
+  const bool absolute =
+      installed[0] == '/' || installed[0] == '\\' || (installed.size() > 1 && installed[1] == ':');
+  std::string there = absolute ? std::string() : ProgramFolder();
+  there += installed;
   if (there.back() != '/') there += '/';
   there += name;
   return Readable(there) ? there : beside;

@@ -12,11 +12,11 @@ include(CMakePackageConfigHelpers)
 # flat name, and an include of anything else stops the configuration, so that
 # the installed headers never reach into the emulator or the demo.
 set(TUBE_PUBLIC_HEADERS
-  adapter/hardware.h system/keyboard.h run/options.h run/runner.h run/window_runner.h
+  adapter/hardware.h system/heap.h system/keyboard.h run/options.h run/runner.h run/window_runner.h
   run/capture_runner.h
   graphics/types.h graphics/image.h graphics/graphics.h graphics/utils.h
-  drivers/linear.h palette/palette.h palette/hsv.h screen/screen.h shapes/shapes.h
-  assets/pcx.h assets/font.h assets/data.h)
+  drivers/linear.h palette/palette.h palette/effects.h palette/hsv.h screen/screen.h
+  shapes/shapes.h assets/pcx.h assets/font.h assets/data.h assets/pcx_writer.h)
 set(TUBE_PUBLIC_DIR ${CMAKE_BINARY_DIR}/public)
 
 set(public_names)
@@ -66,9 +66,12 @@ add_library(tube_public INTERFACE)
 target_include_directories(tube_public INTERFACE $<BUILD_INTERFACE:${TUBE_PUBLIC_DIR}>)
 
 # The libraries, as Tube::NAME, in files named libtube-NAME.a.
-set(TUBE_PACKAGE_TARGETS system adapter graphics drivers palette screen shapes assets pngout gifout
-                         headless run capture_runner capture_main)
-if(TARGET window_runner)
+set(TUBE_PACKAGE_TARGETS system adapter graphics drivers palette screen shapes assets pcxout pngout gifout
+                         frontend headless run capture_runner capture_main)
+# The window runner shows its program in the SDL2 window, or on the page's canvas.
+if(TARGET page)
+  list(APPEND TUBE_PACKAGE_TARGETS page window_runner window_main)
+elseif(TARGET window_runner)
   list(APPEND TUBE_PACKAGE_TARGETS window window_runner window_main)
 endif()
 foreach(target ${TUBE_PACKAGE_TARGETS})
@@ -95,6 +98,10 @@ if("GIF::GIF" IN_LIST gifout_links)
   set(TUBE_GIF_PC_REQUIRES "libgif")
 endif()
 set(TUBE_WINDOW_X11 OFF)
+set(TUBE_WINDOW_PC_LIBS "")
+if(WIN32)
+  set(TUBE_WINDOW_PC_LIBS "-mwindows")  # the GUI subsystem, as the targets give it
+endif()
 set(TUBE_WINDOW_PC_REQUIRES "sdl2 ${TUBE_PNG_PC_REQUIRES}")
 set(TUBE_FOR_WEB OFF)
 set(TUBE_WINDOW_SDL ${TUBE_WINDOW})
@@ -113,11 +120,12 @@ install(TARGETS ${TUBE_PACKAGE_TARGETS} EXPORT TubeTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(DIRECTORY ${TUBE_PUBLIC_DIR}/tube DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
         PATTERN data.h EXCLUDE)
-# data.h learns the way from its own folder to the font's, so that CMake and
-# pkg-config users alike find it with no flag of their own, wherever the prefix
-# is put or moved.
+# data.h learns the way to the font's folder from its own and from the
+# prefix's bin folder, so that CMake and pkg-config users alike find it with no
+# flag of their own, wherever the prefix is put or moved.
 install(CODE "set(TUBE_HEADER ${TUBE_PUBLIC_DIR}/tube/data.h)
               set(TUBE_INCLUDE_SUBDIR ${CMAKE_INSTALL_INCLUDEDIR})
+              set(TUBE_BIN_SUBDIR ${CMAKE_INSTALL_BINDIR})
               set(TUBE_DATA_SUBDIR ${TUBE_DATA_INSTALL_DIR})
               include(${CMAKE_CURRENT_LIST_DIR}/InstallDataHeader.cmake)")
 install(FILES ${PROJECT_SOURCE_DIR}/data/sansf16b.fnt ${PROJECT_SOURCE_DIR}/data/FONT-LICENSE

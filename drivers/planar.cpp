@@ -1,6 +1,7 @@
 // The planar driver's face: its routine table, the mask tables, the register
 // helpers every entry starts with, the mode set and the entries that do nothing.
 #include "drivers/planar_internal.h"
+#include "drivers/raster.h"
 
 namespace tube {
 
@@ -33,11 +34,11 @@ uint16_t RowOffset(int32_t y) {
 
 bool SetMode(uint8_t mode) {
   hw::Registers r;
-  if (mode > 100) {
+  if (const uint16_t number = DisplayMode(mode); number >= 0x100) {
     r.ax = 0x4F02;
-    r.bx = static_cast<uint16_t>(0x100 + (mode - 100));
+    r.bx = number;
   } else {
-    r.ax = mode;  // AH 00h: set video mode
+    r.ax = number;  // AH 00h: set video mode
   }
   hw::VideoBios(r);
   StandardSetup(0);
@@ -53,14 +54,25 @@ bool SetMode(uint8_t mode) {
   return true;
 }
 
-void Install(ScreenOpsTable& ops) {
+namespace {
+
+// Sprites go pixel by pixel through PutPixel: every write then takes the
+// hardware's raster operation, as PutImage's do.
+void PutStretched(int16_t x, int16_t y, uint16_t w, uint16_t h, Image* image,
+                  uint16_t transparent) {
+  raster::PutStretchedByPixels<PutPixel>(Viewport, x, y, w, h, image, transparent);
+}
+
+}  // namespace
+
+void Install(ScreenOpsTable& ops, FastOpsTable&) {
   ops = {
       .SetMode = SetMode,
       .Bar = Bar,
       .ShadedTriangle = ShadedTriangle,
       .FlatTriangle = FlatTriangle,
-      .Unused1 = nullptr,
-      .Unused2 = nullptr,
+      .Unused1 = Nothing,
+      .Unused2 = Nothing,
       .Line = Line,
       .HLine = HLine,
       .VLine = VLine,
@@ -79,6 +91,9 @@ void Install(ScreenOpsTable& ops) {
       .ReadNext = Nothing,  // gives 0
       .SaveBank = Nothing,
       .RestoreBank = Nothing,
+      .PutTransparent = raster::PutAtOwnSize<PutStretched>,
+      .PutStretched = PutStretched,
+      .GrabImage = Nothing,  // GetImage's planar grabs are the kind's own
   };
 }
 

@@ -92,16 +92,12 @@ int Paint(int, char**, void*) {
 
 const run::Program run::TubeProgram = {
     .name = "shape-paint",
+    .version = run::LibraryVersion,  // the library's own examples go with its version
     .title = "Shapes and flood fills",
     .summary =
         "Circles, ellipses and boxes in mode 13h; the arrows move a cross, Space floods "
         "the area under it, B floods up to the white outlines, Escape quits.",
-    .notes = nullptr,
-    .operands = nullptr,
-    .data = {},
     .marksFrames = true,
-    .frameName = "frame",
     .withoutScreen = "or use shape-paint-capture to make its frames without a screen",
     .main = Paint,
-    .context = nullptr,
 };

@@ -1,7 +1,8 @@
-// The graphics core: the mode table, the screen and image routine tables and the
-// screen's compound operations, the two drawing targets, the colours and styles
-// every driver reads, and the font. The screen set-up (screen/screen.h) fills
-// this state; the drivers only read it.
+// The graphics core: the driver kinds and the record of a screen driver, the
+// screen and image routine tables and the screen's compound operations, the two
+// drawing targets, the colours and styles every driver reads, and the font. The
+// screen set-up (screen/screen.h, with the mode table) fills this state; the
+// drivers only read it.
 #pragma once
 
 #include <cstdint>
@@ -14,23 +15,47 @@ namespace tube {
 
 enum DriverKind : uint8_t { KindPlanar = 1, KindLinear = 3, KindVesa = 5, KindNoDriver = 6 };
 
+struct ScreenOpsTable;
+struct FastOpsTable;
+
+// A screen driver as the rest of the library meets it, one record in each
+// driver's own header; a row of the mode table (screen/screen.h) points at the
+// record of its kind. The screen set-up installs it and sizes the page by it,
+// the shapes ask it whether the screen can be drawn on, the tools name it.
+struct ScreenDriver {
+  uint8_t Kind;      // the DriverKind of its rows
+  const char* Name;  // "linear", "planar", "VESA banked", "no driver"
+  // Assigns every slot of ops and the compound forms it has its own of (fast
+  // holds the plain forms before); null for a kind without a driver, whose
+  // rows InitGraphics refuses.
+  void (*Install)(ScreenOpsTable& ops, FastOpsTable& fast);
+  uint8_t PixelsPerByte;  // of a row: BytesPerRow is Width / PixelsPerByte
+  // The display mode that a row's 8-bit mode number selects, as the driver's
+  // SetMode sets it: below 100h a BIOS mode, from 100h a VBE mode.
+  uint16_t (*DisplayMode)(uint8_t number);
+
+  bool CanDraw() const { return Install != nullptr; }
+};
+
+// The record of the rows without a driver; their numbers are the library's
+// own, which no mode set takes.
+inline constexpr ScreenDriver NoScreenDriver = {KindNoDriver, "no driver", nullptr, 1,
+                                                [](uint8_t number) -> uint16_t { return number; }};
+
+// The record of the driver whose routines ScreenOps holds: NoScreenDriver at
+// program start, then what InitGraphics last installed.
+extern const ScreenDriver* InstalledDriver;
+
+// One row of the mode table: the kind, the mode number handed to the driver's
+// SetMode, the colours and the size; and the record of the row's driver.
 struct ModeEntry {
   uint8_t Kind;  // DriverKind
   uint8_t Mode;  // handed to the driver's SetMode
   uint16_t Colors;
   uint16_t Width;
   uint16_t Height;
+  const ScreenDriver* Driver;  // null, or NoScreenDriver: no driver
 };
-
-inline constexpr int ModeRows = 18;
-// Row r of the table (1 to 18) is ModeTable[r - 1]; row 8 is 320 x 200 x 256.
-extern const ModeEntry ModeTable[ModeRows];
-// The row of no kind, all zero, that ModeRow gives for a number outside the
-// table: InitGraphics refuses it like a row without a driver.
-inline constexpr ModeEntry NoModeRow = {};
-inline const ModeEntry& ModeRow(int row) {
-  return row >= 1 && row <= ModeRows ? ModeTable[row - 1] : NoModeRow;
-}
 
 inline constexpr int RowOffsetCount = 801;  // rows 0 to 800
 
@@ -67,7 +92,9 @@ inline uint16_t& ColorCount = ScreenTarget.Colors;
 
 extern uint8_t DrawColor;  // pixels, lines, runs, text
 extern uint8_t FillColor;  // Clear, Bar, FlatTriangle
-extern uint8_t WriteMode;  // 0 replace, 18h exclusive-or
+// 0 replace, 18h exclusive-or: Line, HLine, VLine and the text routines of the
+// 256-colour kinds, and everything the planar hardware writes.
+extern uint8_t WriteMode;
 
 inline constexpr uint8_t WriteReplace = 0x00;
 inline constexpr uint8_t WriteXor = 0x18;
@@ -112,9 +139,18 @@ using SetRunPosOp = void (*)(int16_t x, int16_t y);
 using WriteRunOp = void (*)(uint16_t n);
 using ReadNextOp = uint8_t (*)();
 using BankOp = void (*)();
+using PutTransparentOp = void (*)(int16_t x, int16_t y, Image* image, uint8_t transparent);
+using PutStretchedOp = void (*)(int16_t x, int16_t y, uint16_t w, uint16_t h, Image* image,
+                                uint16_t transparent);
+using GrabImageOp = void (*)(int16_t x, int16_t y, Image* image);
+
+// The transparent colour of a PutStretched that draws every pixel: no pixel
+// value is above 255.
+inline constexpr uint16_t NoTransparent = 0x100;
 
 // The screen routine table: 22 operations in their fixed slot order, and the
-// unused pair after FlatTriangle. A screen driver's Install assigns the whole
+// unused pair after FlatTriangle; then the sprite operations, which every kind
+// serves. A screen driver's Install assigns the whole
 // table at once, every slot named in order (a slot left out warns), so no slot
 // keeps the routine of the driver before.
 struct ScreenOpsTable {
@@ -122,7 +158,7 @@ struct ScreenOpsTable {
   BarOp Bar;                        // filled box, corners in any order, FillColor
   ShadedTriangleOp ShadedTriangle;  // triangle shaded between palette indices c1 to c3
   FlatTriangleOp FlatTriangle;      // filled triangle, FillColor
-  UnusedOp Unused1;                 // no driver fills these two
+  UnusedOp Unused1;                 // no driver serves these two: Nothing
   UnusedOp Unused2;
   LineOp Line;            // line with both ends, DrawColor
   HLineOp HLine;          // row of pixels, ends in either order
@@ -142,6 +178,18 @@ struct ScreenOpsTable {
   ReadNextOp ReadNext;    // the pixel at the run position, then one on
   BankOp SaveBank;        // keep the VESA window position
   BankOp RestoreBank;     // and set it back
+  // PutImage leaving the pixels of value transparent as the target holds them.
+  PutTransparentOp PutTransparent;
+  // The image drawn into the w x h rectangle at (x, y), nearest pixel: target
+  // column i takes source column (2i + 1) * Width / (2w) (rows alike), the
+  // source pixel under its centre; pixels of value transparent are left out
+  // (NoTransparent: none). Clipped as PutImage.
+  PutStretchedOp PutStretched;
+  // The rectangle at (x, y) of the image's size copied into its pixels, which
+  // outside the target's Bounds keep what they held (256-colour kinds; the
+  // others leave it to GetImage): GetImage without the new image, for an image
+  // made by NewScreenImage.
+  GrabImageOp GrabImage;
 };
 
 // The image routine table: the screen's operations less SetMode, SaveBank and
@@ -168,6 +216,9 @@ struct ImageOpsTable {
   SetRunPosOp SetRunPos;
   WriteRunOp WriteRun;
   ReadNextOp ReadNext;
+  PutTransparentOp PutTransparent;
+  PutStretchedOp PutStretched;
+  GrabImageOp GrabImage;
 };
 
 // The routine of a slot that a driver leaves empty: it takes the slot's
@@ -180,18 +231,18 @@ Result Nothing(Args...) {
 
 // Both tables before a driver or an image kind is installed: every slot the
 // do-nothing routine, so a program that draws before InitGraphics, or after it
-// refused a row, draws nothing. An installed screen driver leaves the unused
-// pair null again, and an image kind leaves the slots that are not its own as
-// they were.
+// refused a row, draws nothing. An installed screen driver gives the unused pair
+// the do-nothing routine as well, and an image kind leaves the slots that are
+// not its own as they were.
 inline constexpr ScreenOpsTable NoScreenOps = {
-    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
-    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
-    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
+    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
+    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
+    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
 };
 inline constexpr ImageOpsTable NoImageOps = {
-    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
-    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
-    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
+    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
+    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
+    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
 };
 
 extern ScreenOpsTable ScreenOps;
@@ -236,9 +287,9 @@ void ClearFont();
 void ResetStyles();
 
 // Restores the program-start state of this module (NoScreenOps and NoImageOps,
-// FastOps the plain forms, both targets without pixels and with an empty clip,
-// colours, styles and font zero, then ClearFont), for tests and for tools that
-// run the system more than once in one process.
+// FastOps the plain forms, InstalledDriver NoScreenDriver, both targets without pixels and with an
+// empty clip, colours, styles and font zero, then ClearFont), for tests and for tools that run the
+// system more than once in one process.
 void ResetGraphics();
 
 }  // namespace tube

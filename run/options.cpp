@@ -2,11 +2,8 @@
 // the same tables.
 #include "run/options.h"
 
+#include <algorithm>
 #include <cstdio>
-
-#ifndef TUBE_VERSION
-#define TUBE_VERSION "unknown"
-#endif
 
 namespace tube {
 
@@ -76,6 +73,7 @@ void PrintHelp(const Command& command) {
 Parsed Parse(int argc, char** argv, const Command& command, std::vector<std::string>& operands,
              std::string& error) {
   bool onlyOperands = false;
+  std::vector<const Option*> given;
   for (int i = 1; i < argc; ++i) {
     const std::string_view word = argv[i];
     const bool isOption = !onlyOperands && word.size() > 1 && word[0] == '-';
@@ -100,6 +98,9 @@ Parsed Parse(int argc, char** argv, const Command& command, std::vector<std::str
       error = "unknown option " + std::string(name);
       return Parsed::Bad;
     }
+    const std::string earlier = *option->value;
+    const bool again = std::find(given.begin(), given.end(), option) != given.end();
+    given.push_back(option);
     if (option->arg.empty()) {
       if (equals != std::string_view::npos) {
         error = std::string(name) + " takes no value";
@@ -118,6 +119,11 @@ Parsed Parse(int argc, char** argv, const Command& command, std::vector<std::str
         return Parsed::Bad;
       }
     }
+    if (again && option->once) {
+      error = std::string(name) + " given twice (" + earlier + ", then " + *option->value +
+              "): give it once";
+      return Parsed::Bad;
+    }
   }
   return Check(command, error);
 }
@@ -127,7 +133,8 @@ std::optional<int> Finish(const Command& command, Parsed parsed, const std::stri
   switch (parsed) {
     case Parsed::Help: PrintHelp(command); return 0;
     case Parsed::Version:
-      std::printf("%.*s %s\n", name, command.name.data(), TUBE_VERSION);
+      std::printf("%.*s %.*s\n", name, command.name.data(),
+                  static_cast<int>(command.version.size()), command.version.data());
       return 0;
     case Parsed::Bad:
       std::fprintf(stderr, "%.*s: %s\nTry '%.*s --help' for the options.\n", name,

@@ -22,6 +22,9 @@ struct Option {
   std::string_view help;    // what it does; may run over several lines
   std::string* value;       // where the value goes; a flag given gets "1"
   bool mayBeEmpty = false;  // "--keys=" is an empty script, "--frames=" an error
+  // Given twice, an error rather than the later value: for an output, whose
+  // first file would otherwise be dropped without a word.
+  bool once = false;
   // Turns a value given (not empty) into what the program uses, once the whole
   // line has been read: the one-line error, or empty for a good value. Null
   // takes the value as it stands.
@@ -38,10 +41,11 @@ using Rule = std::function<std::string()>;
 
 // A program's command line: what --help says and what the parser reads.
 struct Command {
-  std::string_view name;      // messages start with it: "tube"
-  std::string_view operands;  // the usage line's words after the options ("FILE"); empty: none
-  std::string_view summary;   // --help's paragraph on what the program does
-  std::string_view notes;     // --help's closing text (key tables and the like)
+  std::string_view name;          // messages start with it: "tube"
+  std::string_view version = {};  // what --version gives after the name: "1.0.0"
+  std::string_view operands;      // the usage line's words after the options ("FILE"); empty: none
+  std::string_view summary;       // --help's paragraph on what the program does
+  std::string_view notes;         // --help's closing text (key tables and the like)
   std::span<const std::span<const Option>> tables;  // the runner's, the program's ...
   std::span<const Rule> rules;
 };
@@ -53,7 +57,8 @@ enum class Parsed {
   Bad,      // error holds one line; exit 2
 };
 
-// Options may come in any order; a later value replaces an earlier one. A value
+// Options may come in any order; a later value replaces an earlier one, but
+// for an option given once only. A value
 // is taken as it stands, so "--keys -x" gives "-x". Words that are not options,
 // and everything after "--", go to operands; a command that takes none has
 // empty operands and such words are an error. Once the line is read the options

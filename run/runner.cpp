@@ -8,15 +8,23 @@
 #include <vector>
 
 #include "adapter/adapter.h"
+#include "assets/font.h"
 #include "graphics/types.h"
 #include "system/files.h"
 #include "system/program.h"
 #include "system/signals.h"
 #include "system/sleep.h"
 
+#ifndef TUBE_VERSION
+#define TUBE_VERSION "unknown"
+#endif
+
 namespace tube {
 
 namespace run {
+
+const char* const LibraryVersion = TUBE_VERSION;
+
 namespace {
 
 bool NoStopSignal() { return StopSignal() == 0; }
@@ -45,9 +53,36 @@ int Arguments(const Program& program, const char* name, std::span<const std::str
   return static_cast<int>(Argv.size() - 1);
 }
 
+// "NAME: no WHAT: PATH not found, running without it" for a file that cannot
+// be read, "NAME: no WHAT: PATH: REASON, running without it" for one its check
+// refuses; nothing for a good one. Put together without printf, which the web
+// page would otherwise link.
+void Warn(const char* name, const char* what, const std::string& path,
+          std::string (*problem)(std::string_view)) {
+  std::string line = name;
+  line.append(": no ").append(what).append(": ").append(path);
+  if (const std::string unread = FileProblem(path); !unread.empty()) {
+    line.append(" ").append(unread);
+  } else if (const std::string broken = problem != nullptr ? problem(path) : ""; !broken.empty()) {
+    line.append(": ").append(broken);
+  } else {
+    return;
+  }
+  std::fputs(line.append(", running without it\n").c_str(), stderr);
+}
+
 }  // namespace
 
 bool FrameDone() { return FrameHook(); }
+
+const char* WindowTitle(const Program& program) {
+  return program.title != nullptr ? program.title : program.name;
+}
+
+std::string VersionText(const Program& program) {
+  if (program.version != nullptr) return program.version;
+  return std::string("(no version of its own; the tube library ") + LibraryVersion + ")";
+}
 
 void SetFrameHook(bool (*hook)()) { FrameHook = hook != nullptr ? hook : NoStopSignal; }
 
@@ -59,27 +94,17 @@ void WarnAboutData(const Program& program, const char* name) {
   const std::string dir = ProgramFolder();
   for (const DataFile& file : program.data) {
     const std::string path = dir + file.name;
-    // Put together without printf, which the web page would otherwise link.
-    std::string line = name;
-    line.append(": no ").append(file.what).append(": ");
     if (path.size() > Longest) {
+      std::string line = name;
+      line.append(": no ").append(file.what).append(": ");
       line.append("path too long (").append(std::to_string(path.size()));
       line.append(" characters, at most ").append(std::to_string(Longest)).append("): ");
-      line.append(path);
-    } else if (const std::string problem = FileProblem(path); !problem.empty()) {
-      line.append(path).append(" ").append(problem);
-    } else {
+      std::fputs(line.append(path).append(", running without it\n").c_str(), stderr);
       continue;
     }
-    std::fputs(line.append(", running without it\n").c_str(), stderr);
+    Warn(name, file.what, path, file.problem);
   }
-  if (program.font == nullptr) return;
-  const std::string font = FontName(*program.font);
-  if (const std::string problem = FileProblem(font); !problem.empty()) {
-    std::string line = name;
-    line.append(": no font: ").append(font).append(" ").append(problem);
-    std::fputs(line.append(", running without it\n").c_str(), stderr);
-  }
+  if (program.font != nullptr) Warn(name, "font", FontName(*program.font), FontProblem);
 }
 
 std::vector<options::Rule> ProgramRules(const Program& program,

@@ -52,9 +52,10 @@ bool ParseSize(std::string_view text, uint32_t& width, uint32_t& height) {
 }  // namespace
 
 int RunInWindow(int argc, char** argv, const Program& program) {
+  UseParentConsole();
   argv = Utf8Arguments(argc, argv);
   frontend::WindowSettings settings;
-  settings.title = program.title;
+  settings.title = WindowTitle(program);
   settings.shotName = program.name;
   settings.width = 320 * DefaultScale;
   settings.height = 240 * DefaultScale;
@@ -103,8 +104,10 @@ int RunInWindow(int argc, char** argv, const Program& program) {
     if (scale.empty() || size.empty()) return {};
     return "--scale and --size both give the window's size: choose one";
   });
+  const std::string version = VersionText(program);
   const options::Command command = {
       .name = program.name,
+      .version = version,
       .operands = program.operands != nullptr ? program.operands : "",
       .summary = program.summary,
       .notes = program.notes != nullptr ? program.notes : "",
@@ -117,9 +120,9 @@ int RunInWindow(int argc, char** argv, const Program& program) {
   settings.fullScreen = !fullScreen.empty();
 
   SetProgramArgument(argv[0]);
+  CatchStopSignals();
   WarnAboutData(program, program.name);
   if (const std::optional<int> code = RunInstead(program)) return *code;
-  CatchStopSignals();
   if (!frontend::OpenWindow(settings, error)) {
     if (program.withoutScreen != nullptr) error.append(", ").append(program.withoutScreen);
     std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());

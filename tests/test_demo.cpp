@@ -17,17 +17,16 @@
 #include "adapter/adapter.h"
 #include "adapter/hardware.h"
 #include "app/demo.h"
+#include "assets/pcx_writer.h"
 #include "drivers/linear.h"
 #include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
-#include "palette/hsv.h"
 #include "palette/palette.h"
 #include "system/heap.h"
 #include "system/keyboard.h"
 #include "system/program.h"
 #include "system/signals.h"
 #include "tests/screen_fixture.h"
-#include "tools/pcx_writer.h"
 #include "tube/tube.h"
 
 using namespace tube;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "system/key_table.h"
+#include "frontends/common/key_table.h"
 #include "system/keyboard.h"
 
 using namespace tube;

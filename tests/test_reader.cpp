@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "assets/pcx_writer.h"
 #include "assets/reader.h"
 #include "system/heap.h"
-#include "tools/pcx_writer.h"
 
 using namespace tube;
 

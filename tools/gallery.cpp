@@ -11,6 +11,7 @@
 
 #include "adapter/adapter.h"
 #include "adapter/hardware.h"
+#include "encoders/png_writer.h"
 #include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
@@ -21,29 +22,23 @@
 #include "system/files.h"
 #include "system/frontend.h"
 #include "system/keyboard.h"
-#include "system/png_writer.h"
+#include "system/out_file.h"
+#include "system/signals.h"
 
 using namespace tube;
 
 namespace {
 
-const char* KindName(uint8_t kind) {
-  switch (kind) {
-    case KindPlanar: return "planar";
-    case KindLinear: return "linear";
-    case KindVesa: return "VESA banked";
-    default: return "no driver";
-  }
-}
-
-// The stored mode number and what it selects, as the README's mode table has
-// them: the planar driver takes numbers above 100 as VBE modes 100h + (n - 100),
-// the VESA driver every number as VBE mode 100h + n.
+// The stored mode number and the display mode it selects, as the row's driver
+// decodes it: "12h (BIOS)", "66h (VBE 102h)", or "14h (BIOS 13h)" for a BIOS
+// mode of another number.
 std::string ModeName(const ModeEntry& m) {
   char text[32];
-  if (m.Kind == KindVesa || (m.Kind == KindPlanar && m.Mode > 100)) {
-    const int vbe = 0x100 + m.Mode - (m.Kind == KindPlanar ? 100 : 0);
-    std::snprintf(text, sizeof text, "%02Xh (VBE %03Xh)", m.Mode, vbe);
+  const uint16_t number = m.Driver->DisplayMode(m.Mode);
+  if (number >= 0x100) {
+    std::snprintf(text, sizeof text, "%02Xh (VBE %03Xh)", m.Mode, number);
+  } else if (number != m.Mode) {
+    std::snprintf(text, sizeof text, "%02Xh (BIOS %02Xh)", m.Mode, number);
   } else {
     std::snprintf(text, sizeof text, "%02Xh (BIOS)", m.Mode);
   }
@@ -197,7 +192,7 @@ void DrawCard(int row, const ModeEntry& m) {
   std::snprintf(title, sizeof title, "Row %d: %d x %d, %d colours", row, m.Width, m.Height,
                 m.Colors);
   Label(W * 0.34, 2, title);
-  std::snprintf(title, sizeof title, "%s, mode %s", KindName(m.Kind), ModeName(m).c_str());
+  std::snprintf(title, sizeof title, "%s, mode %s", m.Driver->Name, ModeName(m).c_str());
   Label(W * 0.34, 18, title);
   if (wraps) {
     std::snprintf(title, sizeof title, "rows from %u on repeat the top: 64 KB planes", reachable);
@@ -222,7 +217,7 @@ void DrawCard(int row, const ModeEntry& m) {
 
 constexpr const char* Name = "vga-gallery";
 
-// The rows whose kind has no driver, named once: "rows 14 to 18".
+// The rows without a driver, named once: "rows 14 to 18".
 std::string RowsWithoutDriver() {
   int first = 0, last = 0;
   std::string rows;
@@ -234,7 +229,7 @@ std::string RowsWithoutDriver() {
     first = 0;
   };
   for (int row = 1; row <= ModeRows; ++row) {
-    if (ModeRow(row).Kind != KindNoDriver) {
+    if (ModeRow(row).Driver->CanDraw()) {
       flush();
     } else if (first == 0) {
       first = last = row;
@@ -246,58 +241,96 @@ std::string RowsWithoutDriver() {
   return rows;
 }
 
-// Sets the row's mode and draws its card; false for a row that cannot be set
-// up, which is named on the terminal the first time only.
+// Sets the row's mode and draws its card; false for a row without a driver.
 bool ShowRow(int row) {
-  static bool named[ModeRows + 1] = {};
   const ModeEntry& m = ModeRow(row);
-  if (!InitGraphics(m)) {
-    if (m.Kind != KindNoDriver && !named[row]) {
-      std::fprintf(stderr, "%s: row %d (%d x %d, %d colours) cannot be set up, left out\n", Name,
-                   row, m.Width, m.Height, m.Colors);
-    }
-    named[row] = true;
-    return false;
-  }
+  if (!InitGraphics(m)) return false;
   DrawCard(row, m);
   return true;
 }
 
 // --capture DIR, with no window: DIR itself is made when missing, but not the
 // folders above it, so that a mistyped path fails here instead of growing a
-// tree somewhere unexpected.
-int Capture(const std::string& dir) {
-  const size_t cut = dir.find_last_of("\\/");
-  const std::string parent = cut == std::string::npos ? "."
-                             : cut == 0               ? dir.substr(0, 1)
-                                                      : dir.substr(0, cut);
-  if (FileProblem(dir) != "is a directory") {
-    if (FileProblem(parent) != "is a directory") {
-      std::fprintf(stderr, "%s: cannot make %s: its parent folder %s does not exist\n", Name,
-                   dir.c_str(), parent.c_str());
-      return 1;
+// tree somewhere unexpected. The folder without the slashes it may end in.
+std::string CaptureFolder(const std::string& dir) {
+  const size_t end = dir.find_last_not_of("\\/");
+  return end == std::string::npos ? dir.substr(0, 1) : dir.substr(0, end + 1);
+}
+
+std::string CardName(int row) {
+  const std::string number = std::to_string(row);
+  return "row-" + std::string(number.size() < 2 ? "0" : "") + number + ".png";
+}
+
+std::string CardPath(const std::string& folder, int row) {
+  return folder + (folder.back() == '/' || folder.back() == '\\' ? "" : "/") + CardName(row);
+}
+
+// The check of --capture DIR before any card is drawn: DIR is a folder whose
+// every card can be written, or nothing yet, in a folder that is there.
+std::string CaptureProblem(const std::string& dir) {
+  const std::string folder = CaptureFolder(dir);
+  const std::string problem = FileProblem(folder);
+  if (problem == "is a directory") {
+    for (int row = 1; row <= ModeRows; ++row) {
+      if (ModeRow(row).Kind == KindNoDriver) continue;
+      const std::string card = CardPath(folder, row);
+      if (const std::string why = OutOpenProblem(card); !why.empty()) {
+        return "--capture " + dir + ": " + card + ": " + why;
+      }
     }
-    if (std::string why; !MakeFolder(dir, why)) {
-      std::fprintf(stderr, "%s: cannot make %s: %s\n", Name, dir.c_str(), why.c_str());
+    return "";
+  }
+  // A file, a device or a FIFO is no folder to write into, nor can one be made
+  // there; nor through a link to nothing.
+  if (problem != "not found") return "--capture " + dir + ": not a directory";
+  if (const std::string link = OutPathProblem(folder); !link.empty()) {
+    return "--capture " + dir + ": " + link;
+  }
+  const size_t cut = folder.find_last_of("\\/");
+  const std::string parent = cut == std::string::npos ? "."
+                             : cut == 0               ? folder.substr(0, 1)
+                                                      : folder.substr(0, cut);
+  if (FileProblem(parent) != "is a directory") {
+    return "cannot make " + folder + ": its parent folder " + parent + " does not exist";
+  }
+  return "";
+}
+
+// The cards, one file each, each whole once written; a stop signal ends the
+// run between two cards.
+int Capture(const std::string& dir) {
+  const std::string folder = CaptureFolder(dir);
+  if (FileProblem(folder) != "is a directory") {
+    if (std::string why; !MakeFolder(folder, why)) {
+      std::fprintf(stderr, "%s: cannot make %s: %s\n", Name, folder.c_str(), why.c_str());
       return 1;
     }
   }
   frontend::OpenHeadless();
   int code = 0;
+  std::string last;  // the last card written
   for (int row = 1; row <= ModeRows; ++row) {
+    if (const int signal = StopSignal(); signal != 0) {
+      std::fprintf(stderr, "%s: stopped by %s %s\n", Name, SignalName(signal),
+                   last.empty()
+                       ? "before the first card"
+                       : ("after " + last + "; the cards after it were not written").c_str());
+      code = 128 + signal;
+      break;
+    }
     if (!ShowRow(row)) continue;
     uint32_t w = adapter::PictureWidth(), h = adapter::PictureHeight();
     std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
     adapter::RenderPicture(pixels.data(), w);
-    char name[16];
-    std::snprintf(name, sizeof name, "row-%02d.png", row);
     std::string why;
     // The cards after a failed one would fail for the same reason.
-    if (!WritePng(dir + (dir.back() == '/' ? "" : "/") + name, pixels.data(), w, h, why)) {
+    if (!WritePng(CardPath(folder, row), pixels.data(), w, h, why)) {
       std::fprintf(stderr, "%s: %s\n", Name, why.c_str());
       code = 1;
       break;
     }
+    last = CardName(row);
   }
   CloseGraphics();
   frontend::Shutdown();
@@ -338,8 +371,8 @@ int Browse(int, char**, void*) {
 }
 
 constexpr const char* Summary =
-    "A test card for each row of the mode table that has a driver (rows 1 to 13),\n"
-    "drawn through the screen routines alone, in a window.";
+    "A test card for each row of the mode table that has a driver, drawn through\n"
+    "the screen routines alone, in a window.";
 constexpr const char* Keys =
     "keys:\n"
     "  Space, Right  the next row\n"
@@ -352,12 +385,10 @@ const options::Option GalleryOptions[] = {
     {.name = "--capture",
      .arg = "DIR",
      .help = "no window: write DIR/row-NN.png for every card and end\n"
-             "(DIR is made if missing, the folders above it are not)",
+             "(DIR is made if missing, the folders above it are not; a card\n"
+             "already there is replaced, not written through)",
      .value = &CaptureDir,
-     // A file of that name is no folder to write into, nor can one be made there.
-     .check = [](const std::string& value) -> std::string {
-       return FileProblem(value).empty() ? "--capture " + value + ": not a directory" : "";
-     },
+     .check = CaptureProblem,
      .instead = Capture},
 };
 
@@ -369,17 +400,14 @@ int main(int argc, char** argv) {
     notes.append("\nRows ").append(rows).append(" have no driver and are left out.\n");
   const run::Program gallery = {
       .name = Name,
+      .version = run::LibraryVersion,
       .title = "VGA gallery",
       .summary = Summary,
       .notes = notes.c_str(),
-      .operands = nullptr,
       .options = GalleryOptions,
-      .data = {},
-      .marksFrames = false,
       .frameName = "card",
       .withoutScreen = "or use --capture DIR to write the cards as PNG files",
       .main = Browse,
-      .context = nullptr,
   };
   return run::RunInWindow(argc, argv, gallery);
 }

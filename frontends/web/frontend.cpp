@@ -4,11 +4,9 @@
 // and waits for keys through the browser's timer.
 // A program of the frame form runs from the page's animation frames, one frame
 // for each retrace begun since the last, with nothing to unwind; a blocking
-// loop runs unchanged under ASYNCIFY (the retrace wait sleeps in sleep.cpp).
-// This folder is the only code that sees emscripten; the page's side of it is
-// pre.js.
-#include "system/frontend.h"
-
+// loop runs unchanged under ASYNCIFY (the retrace wait sleeps in the system's
+// sleep_web.cpp). Of the front ends only this folder sees emscripten; the
+// page's side of it is pre.js.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -16,8 +14,9 @@
 #include <vector>
 
 #include "adapter/adapter.h"
-#include "frontends/window/window.h"
-#include "system/key_table.h"
+#include "frontends/common/key_table.h"
+#include "frontends/common/open.h"
+#include "frontends/web/page.h"
 #include "system/keyboard.h"
 #include "system/sleep.h"
 
@@ -103,19 +102,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tube_frames() {
 
 namespace frontend {
 
-// The page sizes the canvas itself; of the settings only the title applies.
-bool OpenWindow(const WindowSettings& settings, std::string&) {
+void OpenPage(const char* title) {
   Shutdown();
   // Each code with what it types, so that the page knows a key as the program will.
   std::string table;
   for (const keytable::Key& key : keytable::All()) {
     table.append(key.code).append("=").append(std::to_string(key.character)).append(" ");
   }
-  tube_open(settings.title, table.c_str());
-  Install({WebPump, WebWaitForEvent, WebPresent, WebClose});
-  adapter::PowerOn(adapter::Clock::Real);
-  adapter::SetRetraceHook(frontend::Present);
-  return true;
+  tube_open(title, table.c_str());
+  Open({WebPump, WebWaitForEvent, WebPresent, WebClose}, adapter::Clock::Real);
 }
 
 void CallEveryRetrace(bool (*step)()) {

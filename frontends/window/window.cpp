@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "adapter/adapter.h"
+#include "frontends/common/key_table.h"
+#include "frontends/common/open.h"
 #include "frontends/window/desktop.h"
 #include "frontends/window/display.h"
 #include "frontends/window/screenshot.h"
 #include "frontends/window/window.h"
 #include "system/frontend.h"
-#include "system/key_table.h"
 #include "system/keyboard.h"
 #include "system/signals.h"
 
@@ -415,9 +416,7 @@ bool OpenWindow(const WindowSettings& settings, std::string& error) {
   ShowPointer(settings.fullScreen);
   VisibleSize(SdlWindow, VisibleWidth, VisibleHeight);
   SDL_StartTextInput();
-  Install({WindowPump, WindowWaitForEvent, WindowPresent, DestroyWindow});
-  adapter::PowerOn(adapter::Clock::Real);
-  adapter::SetRetraceHook(frontend::Present);
+  Open({WindowPump, WindowWaitForEvent, WindowPresent, DestroyWindow}, adapter::Clock::Real);
   return true;
 }
 

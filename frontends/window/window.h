@@ -1,5 +1,4 @@
-// The window front end: the SDL2 window natively, the page's canvas in the
-// browser build. Only the window runner opens it.
+// The window front end: the SDL2 window. Only the window runner opens it.
 #pragma once
 
 #include <string>
@@ -21,11 +20,6 @@ struct WindowSettings {
 // on with the real clock. On failure returns false and sets error to one line
 // saying why.
 bool OpenWindow(const WindowSettings& settings, std::string& error);
-
-// The browser's alone, whose runner cannot wait (natively the runner loops,
-// run/runner.cpp): calls step from the page's animation frames, once for each
-// retrace begun since the last call, until step returns false. Returns at once.
-void CallEveryRetrace(bool (*step)());
 
 }  // namespace frontend
 

@@ -1,6 +1,6 @@
 // The key table: control keys, the extended keys and the keypad, which types its
 // characters whatever Num Lock says.
-#include "system/key_table.h"
+#include "frontends/common/key_table.h"
 
 #include "system/keyboard.h"
 

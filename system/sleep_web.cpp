@@ -3,11 +3,11 @@
 // busy-wait on the browser's main thread and freeze the page; a page built
 // without ASYNCIFY (the frame form) has no wait at all. And how coarse the
 // browser's clock is.
-#include "system/sleep.h"
-
 #include <emscripten.h>
 
 #include <cstdio>
+
+#include "system/sleep.h"
 
 namespace tube {
 
