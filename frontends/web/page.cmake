@@ -36,7 +36,10 @@ set(list_file ${CMAKE_CURRENT_BINARY_DIR}/asyncify-remove-vga-gallery.json)
 file(CONFIGURE OUTPUT ${list_file} CONTENT "[\"${json}\"]\n")
 target_link_options(vga-gallery PRIVATE -sASYNCIFY -sASYNCIFY_REMOVE=@${list_file})
 set_property(TARGET vga-gallery APPEND PROPERTY LINK_DEPENDS ${list_file})
-target_link_options(tube_program PRIVATE -sFILESYSTEM=0)
+# The demo's glue without what it never uses: the fallback text decoder (every
+# browser that runs the module has TextDecoder), errno, eval and longjmp.
+target_link_options(tube_program PRIVATE -sFILESYSTEM=0 -sTEXTDECODER=2 -sSUPPORT_ERRNO=0
+                    -sDYNAMIC_EXECUTION=0 -sSUPPORT_LONGJMP=0)
 target_link_options(vga-gallery PRIVATE -sFILESYSTEM=0)
 
 # The page reads the capture's exit code and its raw file once it has ended.
