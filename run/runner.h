@@ -43,9 +43,10 @@ struct FontFile {
 static constexpr FontFile LibraryFont = {"sansf16b.fnt", LibraryDataDir};
 
 // A program states its name and its main function (or the frame form's three
-// below), and of the rest only what it differs in: by default it has no version of its own, its window is titled by
-// its name, it takes no operands, options or data files, and it has a frame
-// end at every vertical retrace it waits for.
+// below), and of the rest only what it differs in: by default it has no
+// version of its own, its window is titled by its name, it takes no operands,
+// options or data files, and it has a frame end at every vertical retrace it
+// waits for.
 struct Program {
   const char* name;  // messages, --help and --version start with it: "tube"
   // What --version gives after the name ("2.1"); null: it says which version
