@@ -87,8 +87,10 @@ bool ParseToken(std::string_view name, Step& step, std::string& error) {
 }
 
 // The character at the start of text as the user typed it: "character code 9"
-// for a control code, "character U+00FF (ÿ)" for a character of UTF-8 beyond
-// ASCII, "byte 255" for a byte that starts no UTF-8 character.
+// for a control code, "character U+00FF" for a character of UTF-8 beyond
+// ASCII, "byte 255" for a byte that starts no UTF-8 character. The message
+// names the character by its number only: echoed, a line break of Unicode's or
+// a change of writing direction would reach the terminal.
 std::string Unprintable(std::string_view text) {
   const auto lead = static_cast<uint8_t>(text[0]);
   if (lead < 0x80) return "character code " + std::to_string(lead);
@@ -110,7 +112,7 @@ std::string Unprintable(std::string_view text) {
   for (int shift = code > 0xFFFF ? (code > 0xFFFFF ? 20 : 16) : 12; shift >= 0; shift -= 4) {
     hex += "0123456789ABCDEF"[(code >> shift) & 0xF];
   }
-  return "character U+" + hex + " (" + std::string(text.substr(0, length)) + ")";
+  return "character U+" + hex;
 }
 
 }  // namespace

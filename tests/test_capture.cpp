@@ -173,9 +173,9 @@ TEST_F(Capture, MalformedScriptsAndBadOptionsExit2AndWriteNothing) {
       {{"--keys", "{f 1}"}, "{f 1}"},
       {{"--keys", "a\tb"}, "character code 9 in the key script"},
       // A character beyond ASCII is named as typed, whatever its length.
-      {{"--keys", "a\u00ffb"}, "character U+00FF (\u00ff) in the key script"},
-      {{"--keys", "\u20ac"}, "character U+20AC (\u20ac) in the key script"},
-      {{"--keys", "x\U0001F600"}, "character U+1F600 (\U0001F600) in the key script"},
+      {{"--keys", "a\u00ffb"}, "character U+00FF in the key script"},
+      {{"--keys", "\u20ac"}, "character U+20AC in the key script"},
+      {{"--keys", "x\U0001F600"}, "character U+1F600 in the key script"},
       // A byte that is no UTF-8, alone or cut short.
       {{"--keys",
         "a\xff"
