@@ -1,7 +1,8 @@
 // Input status 1 (3DAh) and the clock behind its retrace bit. Real time gives the
 // 320 x 200 mode's 70.086 retraces a second; between retraces the bit reads
 // clear, and a poll that keeps finding it clear sleeps until the next retrace
-// (virtual time, which advances per read, jumps there).
+// (virtual time, which advances per read, jumps there). A program reads the same
+// clock through hw::ClockNs.
 #include <chrono>
 
 #include "adapter/vga.h"
@@ -114,6 +115,15 @@ uint8_t StatusIn() {
 }
 
 }  // namespace vga
+
+namespace hw {
+// A virtual read takes a poll's time, so that a program waiting on the clock
+// alone, with no retrace wait, still sees it move.
+uint64_t ClockNs() {
+  using namespace vga;
+  return ClockKind == adapter::Clock::Real ? ElapsedNs() : (VirtualNs += PollNs);
+}
+}  // namespace hw
 
 namespace adapter {
 uint64_t RetraceCount() { return vga::Retraces; }
