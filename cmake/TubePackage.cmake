@@ -12,7 +12,7 @@ include(CMakePackageConfigHelpers)
 # flat name, and an include of anything else stops the configuration, so that
 # the installed headers never reach into the emulator or the demo.
 set(TUBE_PUBLIC_HEADERS
-  adapter/hardware.h system/keyboard.h run/options.h run/runner.h run/window_runner.h
+  adapter/hardware.h system/keyboard.h system/pointer.h run/options.h run/runner.h run/window_runner.h
   run/capture_runner.h
   graphics/types.h graphics/image.h graphics/graphics.h graphics/utils.h
   drivers/linear.h palette/palette.h palette/hsv.h screen/screen.h shapes/shapes.h
