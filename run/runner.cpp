@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "graphics/types.h"
@@ -61,6 +62,13 @@ void WarnAboutData(const Program& program, const char* name) {
   if (const std::string problem = FileProblem(font); !problem.empty()) {
     std::string line = name;
     line.append(": no font: ").append(font).append(" ").append(problem);
+    // Not beside the program, and not in the folder looked in after it either.
+    if (const std::string_view folder = program.font->folder; !folder.empty()) {
+      std::string there(folder);
+      if (there.back() != '/') there += '/';
+      there.append(program.font->name);
+      line.append(", nor ").append(there).append(" (").append(FileProblem(there)).append(")");
+    }
     std::fputs(line.append(", running without it\n").c_str(), stderr);
   }
 }

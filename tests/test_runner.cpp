@@ -522,6 +522,8 @@ TEST_F(Runner, AProgramStartsWithTheLibraryFontUnlessItAsksForNone) {
   const std::string libraryGlyphs = file.substr(1, 255 * 16);
   const std::string blank(255 * 16, '\0');
   const run::FontFile elsewhere = {"sansf16b.fnt", ""};
+  const std::string nowhereFolder = (dir / "nowhere").string();
+  const run::FontFile nowhere = {"sansf16b.fnt", nowhereFolder.c_str()};
   // The program lies among the build's programs, beside the font; the tests do not.
   SetProgramDirectory(TUBE_BIN_DIR);
   struct Case {
@@ -540,6 +542,13 @@ TEST_F(Runner, AProgramStartsWithTheLibraryFontUnlessItAsksForNone) {
        false,
        "example-capture: no font: " + (dir / "sansf16b.fnt").string() +
            " not found, running without it\n"},
+      // Both places it looked are named.
+      {"a font beside neither the program nor its folder",
+       &nowhere,
+       {"--data", dir.string()},
+       false,
+       "example-capture: no font: " + (dir / "sansf16b.fnt").string() + " not found, nor " +
+           (dir / "nowhere" / "sansf16b.fnt").string() + " (not found), running without it\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
