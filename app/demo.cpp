@@ -4,11 +4,11 @@
 #include "app/demo.h"
 
 #include "adapter/hardware.h"
+#include "app/bands.h"
 #include "assets/font.h"
 #include "assets/pcx.h"
 #include "drivers/linear.h"
 #include "graphics/graphics.h"
-#include "palette/hsv.h"
 #include "palette/palette.h"
 #include "screen/screen.h"
 #include "system/keyboard.h"
@@ -20,6 +20,7 @@ namespace tube {
 
 uint8_t ClearEachFrame;
 uint8_t ShowBackground;
+uint8_t LightOn;
 uint8_t DrawMode;
 uint8_t Hue;
 uint8_t Saturation;
@@ -42,6 +43,7 @@ uint32_t PassNumber;
 void SetStartValues() {
   ClearEachFrame = 1;
   ShowBackground = 1;
+  LightOn = 0;
   DrawMode = 0;
   Hue = 0;
   Saturation = 200;
@@ -147,7 +149,6 @@ void ResetDemo() {
   FreeImage(FrameImage);
   FreeImage(Background);
   SetStartValues();
-  LightOn = 0;
   ResetTube();
   ResetGraphics();
   ClearKeyboard();

@@ -13,6 +13,7 @@ namespace tube {
 
 extern uint8_t ClearEachFrame;
 extern uint8_t ShowBackground;
+extern uint8_t LightOn;  // the light at the far end of the tube
 extern uint8_t DrawMode;
 extern uint8_t Hue;
 extern uint8_t Saturation;
@@ -50,7 +51,7 @@ bool RunPass(const DemoHooks* hooks = nullptr);
 void StopDemo();  // shutdown
 
 // Restores the program-start values of the demo's variables, the tube's, the
-// graphics core's, LightOn and the keyboard buffer; frees images still held.
+// graphics core's and the keyboard buffer; frees images still held.
 void ResetDemo();
 
 // Reads one key (two codes for a key without a character) and handles it.

@@ -2,7 +2,6 @@
 // form; a capital letter steps ten times as far as a small one.
 #include "app/demo.h"
 #include "graphics/utils.h"
-#include "palette/hsv.h"
 #include "system/keyboard.h"
 #include "tube/tube.h"
 

@@ -8,13 +8,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/bands.h"
 #include "app/demo.h"
 #include "assets/pcx.h"
 #include "bench/bench.h"
 #include "drivers/linear.h"
 #include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
-#include "palette/hsv.h"
 #include "palette/palette.h"
 #include "screen/screen.h"
 #include "system/frontend.h"

@@ -67,7 +67,7 @@ target_include_directories(tube_public INTERFACE $<BUILD_INTERFACE:${TUBE_PUBLIC
 
 # The libraries, as Tube::NAME, in files named libtube-NAME.a.
 set(TUBE_PACKAGE_TARGETS system adapter graphics drivers palette screen shapes assets pngout gifout
-                         headless run capture_runner capture_main)
+                         frontend headless run capture_runner capture_main)
 if(TARGET window_runner)
   list(APPEND TUBE_PACKAGE_TARGETS window window_runner window_main)
 endif()

@@ -1,41 +1,15 @@
-// The HSV generator: four key colours per call from the six-sector HSV model,
-// the rest of palette entries 0 to 127 from ramps between them, as two bands
-// of one hue and of that hue moved on by an offset.
+// Palette entries from hue, saturation and value: the six-sector HSV model,
+// scaled to the DAC's 64 steps.
 #include "palette/hsv.h"
 
 #include "palette/palette.h"
 
 namespace tube {
 
-uint8_t LightOn;
-
 namespace {
-constexpr uint8_t DarkValue = 30;
-constexpr uint8_t LightGrey = 64;  // one above the DAC's top: the ramps start just below white
-
 // NaN fails every comparison and goes to 0.
 double ByteRange(double x) { return x >= 0 ? (x <= 255 ? x : 255) : 0; }
 }  // namespace
-
-void BuildPalette(uint8_t first, uint8_t top, uint8_t hue, uint8_t saturation, uint8_t value,
-                  uint8_t offset) {
-  uint8_t middle = static_cast<uint8_t>(first + 35);
-  const uint8_t light = LightOn != 0 ? LightGrey : 0;
-  // Each pass writes its band's light colour after the ramps of the band before
-  // it, so band B's first entry replaces band A's bright end.
-  for (int band = 0; band < 2; ++band) {
-    SetHsvEntry(top, hue, saturation, value);
-    SetHsvEntry(middle, hue, saturation, DarkValue);
-    SetDacEntry(first, light, light, light);
-    RampPalette(first, middle);
-    RampPalette(middle, top);
-    first = static_cast<uint8_t>(first + top);
-    middle = static_cast<uint8_t>(middle + top);
-    top = static_cast<uint8_t>(top + top - 1);
-    hue = static_cast<uint8_t>(hue + offset);
-  }
-  SetDacEntry(0, 0, 0, 0);
-}
 
 void SetHsvEntry(uint8_t index, double h, double s, double v) {
   // Hue, saturation and value are on a scale of 256, so value 255 gives at most

@@ -8,9 +8,9 @@
 
 #include "adapter/adapter.h"
 #include "adapter/hardware.h"
-#include "system/gif_writer.h"
+#include "encoders/gif_writer.h"
+#include "encoders/png_writer.h"
 #include "system/out_file.h"
-#include "system/png_writer.h"
 
 namespace tube {
 

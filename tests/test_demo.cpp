@@ -20,7 +20,6 @@
 #include "drivers/linear.h"
 #include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
-#include "palette/hsv.h"
 #include "palette/palette.h"
 #include "system/heap.h"
 #include "system/keyboard.h"

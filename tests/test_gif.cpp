@@ -17,7 +17,7 @@
 #include "adapter/adapter.h"
 #include "adapter/hardware.h"
 #include "app/demo.h"
-#include "system/gif_writer.h"
+#include "encoders/gif_writer.h"
 #include "system/keyboard.h"
 #include "system/program.h"
 #include "tests/screen_fixture.h"

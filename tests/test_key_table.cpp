@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "system/key_table.h"
+#include "frontends/common/key_table.h"
 #include "system/keyboard.h"
 
 using namespace tube;

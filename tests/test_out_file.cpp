@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "encoders/png_writer.h"
 #include "system/out_file.h"
-#include "system/png_writer.h"
 #include "tests/shell.h"
 
 using namespace tube;

@@ -1,5 +1,5 @@
-// The palette unit (table, DAC, ramps, nearest colours, open and close) and the
-// HSV generator of the tube's two colour bands.
+// The palette unit (table, DAC, ramps, nearest colours, open and close, entries
+// from HSV) and the demo's two colour bands built on it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "adapter/adapter.h"
+#include "app/bands.h"
+#include "app/demo.h"
 #include "graphics/graphics.h"
 #include "palette/hsv.h"
 #include "palette/palette.h"

@@ -11,6 +11,7 @@
 
 #include "adapter/adapter.h"
 #include "adapter/hardware.h"
+#include "encoders/png_writer.h"
 #include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
@@ -21,7 +22,6 @@
 #include "system/files.h"
 #include "system/frontend.h"
 #include "system/keyboard.h"
-#include "system/png_writer.h"
 
 using namespace tube;
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "adapter/adapter.h"
+#include "frontends/common/key_table.h"
 #include "frontends/window/window.h"
-#include "system/key_table.h"
 #include "system/keyboard.h"
 #include "system/pointer.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "adapter/adapter.h"
+#include "encoders/png_writer.h"
 #include "system/files.h"
-#include "system/png_writer.h"
 
 namespace tube {
 

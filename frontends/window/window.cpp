@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "adapter/adapter.h"
+#include "frontends/common/key_table.h"
 #include "frontends/window/desktop.h"
 #include "frontends/window/display.h"
 #include "frontends/window/screenshot.h"
 #include "frontends/window/window.h"
 #include "system/frontend.h"
-#include "system/key_table.h"
 #include "system/keyboard.h"
 #include "system/pointer.h"
 #include "system/signals.h"

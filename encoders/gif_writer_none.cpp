@@ -1,6 +1,6 @@
 // The GIF writer for builds without giflib (the web page): it refuses with one
 // line, so --gif fails as a file that cannot be written does.
-#include "system/gif_writer.h"
+#include "encoders/gif_writer.h"
 
 namespace tube {
 

@@ -2,7 +2,7 @@
 // gallery and the window's screenshots. libpng leaves a failed step by longjmp,
 // so the frames it skips hold nothing that needs a destructor: the reasons are
 // kept in an Encoding that lives in the caller of the setjmp.
-#include "system/png_writer.h"
+#include "encoders/png_writer.h"
 
 #include <png.h>
 

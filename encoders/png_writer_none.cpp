@@ -1,7 +1,7 @@
 // WritePng for builds without libpng (the web page, a machine without libpng):
 // it refuses with one line.
+#include "encoders/png_writer.h"
 #include "system/out_file.h"
-#include "system/png_writer.h"
 
 namespace tube {
 

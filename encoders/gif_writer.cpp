@@ -1,7 +1,7 @@
 // GIF output through giflib for the capture tools: one screen descriptor without
 // a global table, the looping extension, then per frame a graphic control block
 // with its delay and an image with its own local colour table.
-#include "system/gif_writer.h"
+#include "encoders/gif_writer.h"
 
 #include <gif_lib.h>
 

@@ -1,7 +1,7 @@
 // The key table: control keys, the extended keys and the keypad, which types its
 // characters whatever Num Lock says; and, for the key state alone, the keys of
 // the main block and the modifiers.
-#include "system/key_table.h"
+#include "frontends/common/key_table.h"
 
 #include "system/keyboard.h"
 
