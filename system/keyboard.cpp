@@ -26,6 +26,8 @@ size_t Count = 0;
 bool ScanNext = false;
 uint8_t Scan = 0;
 
+void Queue(uint8_t key, bool down);
+
 bool Push(const Key& key) {
   if (Count == Capacity) return false;
   Keys[(Head + Count) % Capacity] = key;
@@ -72,11 +74,14 @@ void ClearKeyboard() {
   ScanNext = false;
 }
 
-// A key half read keeps its scan code: the program reads it with its 0.
+// A key half read keeps its scan code: the program reads it with its 0. A
+// program that reads key events alone sees Escape pressed and released.
 void RequestClose() {
   Head = 0;
   Count = 0;
   PushKey(KeyEscape);
+  Queue(ScanEscape, true);
+  Queue(ScanEscape, false);
 }
 
 // The key state -------------------------------------------------------------

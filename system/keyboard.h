@@ -20,7 +20,8 @@ bool PushExtendedKey(uint8_t scanCode);  // one key, read as 0, then the scan co
 size_t KeysWaiting();                    // codes still to be read
 void ClearKeyboard();                    // empties the buffer
 // Closing the window or the page: the keys typed ahead are dropped and Escape
-// is the next key, so that the program ends after the frame it is drawing.
+// is the next key, so that the program ends after the frame it is drawing;
+// the key events have Escape pressed and released.
 void RequestClose();
 
 inline constexpr uint8_t KeyTab = 9;

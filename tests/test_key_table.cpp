@@ -210,6 +210,10 @@ TEST(KeyState, HeldKeysAndTheirEventsInOrder) {
   PressKey(ScanOf('y'));
   EXPECT_EQ(ReadAll(), std::vector<uint8_t>{'x'});
   EXPECT_EQ(TakeEvents(), "+21");
+  // A close request reaches a program that reads events alone, as Escape.
+  RequestClose();
+  EXPECT_EQ(TakeEvents(), "+1 -1");
+  EXPECT_TRUE(KeysDown[ScanOf('y')]) << "a key held stays held until it comes up";
   ResetKeyState();
 }
 
