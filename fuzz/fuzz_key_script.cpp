@@ -55,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case keyscript::Step::Up: Check(step.key != 0, "a release of no key"); break;
       case keyscript::Step::Press:
       case keyscript::Step::Release:
-        Check(step.value == PointerLeft || step.value == PointerRight ||
-                  step.value == PointerMiddle,
-              "a button the pointer has not");
+        Check(
+            step.value == PointerLeft || step.value == PointerRight || step.value == PointerMiddle,
+            "a button the pointer has not");
         break;
       case keyscript::Step::Move:
       case keyscript::Step::Wheel: break;

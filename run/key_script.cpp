@@ -256,8 +256,8 @@ bool Type(Player& player) {
     const auto value = static_cast<uint8_t>(step.value);
     if (step.kind == Step::Key || step.kind == Step::ExtendedKey) {
       // A key that types nothing (Shift) needs no room.
-      const bool typed = value == 0 || (step.kind == Step::Key ? PushKey(value)
-                                                                : PushExtendedKey(value));
+      const bool typed =
+          value == 0 || (step.kind == Step::Key ? PushKey(value) : PushExtendedKey(value));
       if (!typed) break;
       if (step.key != 0 && !KeysDown[step.key]) {
         PressKey(step.key);

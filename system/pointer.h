@@ -14,11 +14,11 @@ struct PointerState {
   // Inside is false.
   int16_t X, Y;
   bool Inside;
-  uint8_t Buttons;     // the buttons held: PointerLeft | PointerRight | PointerMiddle
-  uint32_t Presses[3]; // presses of each button since start, left, right, middle:
-                       // one pressed and released between two waits still counts
-  int32_t Wheel;       // wheel notches turned away from the user since start, less
-                       // those turned back
+  uint8_t Buttons;      // the buttons held: PointerLeft | PointerRight | PointerMiddle
+  uint32_t Presses[3];  // presses of each button since start, left, right, middle:
+                        // one pressed and released between two waits still counts
+  int32_t Wheel;        // wheel notches turned away from the user since start, less
+                        // those turned back
 };
 
 inline constexpr uint8_t PointerLeft = 1;

@@ -225,7 +225,8 @@ TEST_F(Runner, KeyScriptsHoldKeysAndMoveThePointerFrameByFrame) {
        "a{down Shift}{wait 1}A{Right}{up Shift}",
        {"0001 | +30 -30 +42 | 97 | 0,0 out b0 p000 w0",
         "0000 | +30 -30 +77 -77 -42 | 65 0 77 | 0,0 out b0 p000 w0"}},
-      {"a key held is not released by a tap of it", "{down a}a{wait 1}{up a}",
+      {"a key held is not released by a tap of it",
+       "{down a}a{wait 1}{up a}",
        {"0010 | +30 | 97 97 | 0,0 out b0 p000 w0", "0000 | -30 | | 0,0 out b0 p000 w0"}},
       // Positions in the mode's pixels; outside the picture clamped to its edge.
       {"the pointer moved, pressed, dragged out and released",
@@ -234,7 +235,8 @@ TEST_F(Runner, KeyScriptsHoldKeysAndMoveThePointerFrameByFrame) {
        {"0000 | | | 10,20 in b0 p000 w0", "0000 | | | 319,199 in b1 p100 w0",
         "0000 | | | 0,199 out b1 p100 w0", "0000 | | | 319,0 out b0 p100 w0",
         "0000 | | | 319,0 out b0 p111 w-1"}},
-      {"a press and release within one frame still counts", "{wait 1}{click}{click}",
+      {"a press and release within one frame still counts",
+       "{wait 1}{click}{click}",
        {"0000 | | | 0,0 out b0 p000 w0", "0000 | | | 0,0 out b0 p200 w0"}},
   };
   for (const Case& c : cases) {
@@ -261,7 +263,8 @@ TEST(KeyScript, HoldsMovesAndButtonsAndTheirFaults) {
     std::string error;
     EXPECT_TRUE(keyscript::Parse(script, parsed, error)) << script << ": " << error;
     std::vector<std::tuple<int, uint32_t, int, bool, int, int>> out;
-    for (const keyscript::Step& s : parsed) out.emplace_back(s.kind, s.key, s.value, s.holds, s.x, s.y);
+    for (const keyscript::Step& s : parsed)
+      out.emplace_back(s.kind, s.key, s.value, s.holds, s.x, s.y);
     return out;
   };
   for (const auto& [any, canonical] : same) {

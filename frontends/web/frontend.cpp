@@ -44,8 +44,16 @@ constexpr int NoKey = -1, Closing = -2;
 std::vector<uint32_t> Picture;
 
 // What tube_next_input gives (pre.js).
-enum Input { KeyGoesDown = 1, KeyGoesUp, PointerMoves, PointerButtons, WheelTurns, PointerLeaves,
-             KeysLost, StripKey };
+enum Input {
+  KeyGoesDown = 1,
+  KeyGoesUp,
+  PointerMoves,
+  PointerButtons,
+  WheelTurns,
+  PointerLeaves,
+  KeysLost,
+  StripKey
+};
 // Where the pointer was last seen, as a fraction of the canvas, and whether it
 // is on the page: placed anew at every pump, as the mode's size may change.
 bool PointerSeen = false;
@@ -97,8 +105,8 @@ void WebInput() {
   auto pixel = [](double fraction, double size) {
     return static_cast<int32_t>(std::floor(std::clamp(fraction, -1.0, 2.0) * size));
   };
-  PlacePointer(pixel(PointerAcross, width), pixel(PointerDown, height),
-               static_cast<int32_t>(width), static_cast<int32_t>(height));
+  PlacePointer(pixel(PointerAcross, width), pixel(PointerDown, height), static_cast<int32_t>(width),
+               static_cast<int32_t>(height));
   if (!PointerOnPage) LeavePointer();
 }
 
@@ -110,7 +118,8 @@ void WebPump() {
     if (character == NoKey) return;
     if (character == Closing) {
       RequestClose();
-    } else if (const keytable::Key* known = keytable::ByCode(code); known && keytable::Types(*known)) {
+    } else if (const keytable::Key* known = keytable::ByCode(code);
+               known && keytable::Types(*known)) {
       keytable::Push(*known);
     } else if (character >= ' ' && character <= '~') {
       PushKey(static_cast<uint8_t>(character));
