@@ -36,7 +36,7 @@ constexpr Key Keys[] = {
     {0x4E, "PageDown", 0, 81, 81},
     {0x49, "Insert", 0, 82, 82},
     {0x4C, "Delete", 0, 83, 83},
-    {0x54, "NumpadDivide", '/', 0, Keypad + ScanOf('/')},
+    {0x54, "NumpadDivide", '/', 0, Keypad + 53},
     {0x55, "NumpadMultiply", '*', 0, Keypad + 55},
     {0x56, "NumpadSubtract", '-', 0, Keypad + 74},
     {0x57, "NumpadAdd", '+', 0, Keypad + 78},
