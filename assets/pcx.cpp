@@ -56,10 +56,16 @@ PictureSize SizeOf(const PcxHeaderRecord& header) {
   return size;
 }
 
-// The image the header describes, or nullptr when it is refused.
-Image* NewPictureImage(uint8_t kind) {
+// The image the header describes, or nullptr when it is refused: a screen
+// image (256 colours, made whatever kind the flags ask for) or NewImage's.
+Image* NewPictureImage(uint8_t kind, bool screen) {
   const PictureSize size = SizeOf(PcxHeader);
   if (kind == 0 || !size.Corners) return nullptr;
+  // The remap table is taken after the image, and must not find the heap empty.
+  if (screen) {
+    const uint32_t room = uint32_t{size.Width} * size.Height + 256;
+    return HeapMaxAvail() >= room ? NewScreenImage(size.Width, size.Height) : nullptr;
+  }
   // The estimate is four one-bit planes of the width before it is rounded up.
   if (HeapMemAvail() < uint32_t{static_cast<uint16_t>(size.Wide)} / 8 * size.Height * 4) {
     return nullptr;
@@ -69,7 +75,7 @@ Image* NewPictureImage(uint8_t kind) {
 }
 
 // What is wrong with the picture's size as the loader makes its image.
-std::string SizeProblem(const PcxHeaderRecord& header) {
+std::string SizeProblem(const PcxHeaderRecord& header, bool screen) {
   const PictureSize size = SizeOf(header);
   if (!size.Corners) {
     return "no picture between its corners: x from " + std::to_string(header.Xmin) + " to " +
@@ -83,7 +89,12 @@ std::string SizeProblem(const PcxHeaderRecord& header) {
                             : std::string("height")) +
            " wraps to 0";
   }
-  if (PlaneBytes(size.Width, size.Height, ImageChunky) > MaxPlaneSize) {
+  if (screen && (size.Width > MaxScreenWidth || size.Height > MaxScreenHeight)) {
+    const std::string even = size.Width != size.Wide ? " with its width made even" : "";
+    return sides + " pixels" + even + " is more than a screen image holds (" +
+           std::to_string(MaxScreenWidth) + " x " + std::to_string(MaxScreenHeight) + ")";
+  }
+  if (!screen && PlaneBytes(size.Width, size.Height, ImageChunky) > MaxPlaneSize) {
     const std::string even = size.Width != size.Wide
                                  ? ", " + std::to_string(size.Width) + " x " +
                                        std::to_string(size.High) + " with its width made even,"
@@ -159,13 +170,11 @@ void DecodePixels(ByteReader& reader, const Image& image, bool remap) {
   }
 }
 
-}  // namespace
-
-Image* LoadPcx(std::string_view name, uint8_t flags) {
+Image* LoadPicture(std::string_view name, uint8_t flags, bool screen) {
   ByteReader reader;
   OpenReader(name, reader);
   ReadBlock(&PcxHeader, sizeof PcxHeader, reader);
-  Image* image = NewPictureImage(KindOf(flags));
+  Image* image = NewPictureImage(KindOf(flags), screen);
   if (image != nullptr) {
     SetImageTarget(*image);
     if (PcxHeader.BitsPerPixel > 4) ReadPalette(reader);
@@ -180,7 +189,7 @@ Image* LoadPcx(std::string_view name, uint8_t flags) {
   return image;
 }
 
-std::string PcxProblem(std::string_view name) {
+std::string PictureProblem(std::string_view name, bool screen) {
   if (std::string problem = FileProblem(name); !problem.empty()) return problem;
   // Read as the loader reads it: the header, then the marker 769 bytes from the end.
   PlatformFile file = FileOpen(name);
@@ -198,12 +207,26 @@ std::string PcxProblem(std::string_view name) {
     return "a picture of " + std::to_string(header.BitsPerPixel) + " bits in " +
            std::to_string(header.Planes) + " planes; only 8-bit pictures in one plane can be shown";
   }
-  if (std::string problem = SizeProblem(header); !problem.empty()) return problem;
+  if (std::string problem = SizeProblem(header, screen); !problem.empty()) return problem;
   if (size < static_cast<int32_t>(sizeof header) + PaletteBytes) {
     return "cut short: no room for a 256-colour palette after its header";
   }
   if (marker != PaletteMarker) return "no 256-colour palette at its end";
+  // As the loader asks: the image, and the remap table after it.
+  if (screen && HeapMaxAvail() < uint32_t{SizeOf(header).Width} * SizeOf(header).Height + 256) {
+    return "more than the heap has free (" + std::to_string(HeapMemAvail()) + " bytes)";
+  }
   return {};
 }
+
+}  // namespace
+
+Image* LoadPcx(std::string_view name, uint8_t flags) { return LoadPicture(name, flags, false); }
+std::string PcxProblem(std::string_view name) { return PictureProblem(name, false); }
+
+Image* LoadScreenPcx(std::string_view name, uint8_t flags) {
+  return LoadPicture(name, flags & PcxRemap, true);
+}
+std::string ScreenPcxProblem(std::string_view name) { return PictureProblem(name, true); }
 
 }  // namespace tube

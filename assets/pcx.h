@@ -43,4 +43,14 @@ Image* LoadPcx(std::string_view name, uint8_t flags);
 // than its width, cut short, or without the 256-colour palette at its end.
 std::string PcxProblem(std::string_view name);
 
+// LoadPcx's twin for pictures the size of a screen: the new image is a screen
+// image (NewScreenImage) of up to MaxScreenWidth x MaxScreenHeight pixels,
+// always 256 colours (only PcxRemap of the flags counts), left as the image
+// target. Returns nullptr, drawing nothing and ending nothing, for a picture
+// refused or larger than a screen image, or when the heap is short of it.
+Image* LoadScreenPcx(std::string_view name, uint8_t flags);
+// PcxProblem for LoadScreenPcx: the same words, its own size rule, and
+// "more than the heap has free" when the heap cannot hold the image.
+std::string ScreenPcxProblem(std::string_view name);
+
 }  // namespace tube

@@ -12,11 +12,11 @@ include(CMakePackageConfigHelpers)
 # flat name, and an include of anything else stops the configuration, so that
 # the installed headers never reach into the emulator or the demo.
 set(TUBE_PUBLIC_HEADERS
-  adapter/hardware.h system/keyboard.h system/pointer.h run/options.h run/runner.h run/window_runner.h
+  adapter/hardware.h system/heap.h system/keyboard.h system/pointer.h run/options.h run/runner.h run/window_runner.h
   run/capture_runner.h
   graphics/types.h graphics/image.h graphics/graphics.h graphics/utils.h
-  drivers/linear.h palette/palette.h palette/hsv.h screen/screen.h shapes/shapes.h
-  assets/pcx.h assets/font.h assets/data.h)
+  drivers/linear.h palette/palette.h palette/effects.h palette/hsv.h screen/screen.h
+  shapes/shapes.h assets/pcx.h assets/font.h assets/data.h encoders/pcx_writer.h)
 set(TUBE_PUBLIC_DIR ${CMAKE_BINARY_DIR}/public)
 
 set(public_names)
@@ -66,8 +66,8 @@ add_library(tube_public INTERFACE)
 target_include_directories(tube_public INTERFACE $<BUILD_INTERFACE:${TUBE_PUBLIC_DIR}>)
 
 # The libraries, as Tube::NAME, in files named libtube-NAME.a.
-set(TUBE_PACKAGE_TARGETS system adapter graphics drivers palette screen shapes assets pngout gifout
-                         frontend headless run capture_runner capture_main)
+set(TUBE_PACKAGE_TARGETS system adapter graphics drivers palette screen shapes assets pcxout pngout
+                         gifout frontend headless run capture_runner capture_main)
 if(TARGET window_runner)
   list(APPEND TUBE_PACKAGE_TARGETS window window_runner window_main)
 endif()

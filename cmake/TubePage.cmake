@@ -11,6 +11,7 @@
 # KEYS: one line under the picture telling the keys; DATA: files the program
 # opens, fetched by their own names (the library's font is always there);
 # ARGUMENTS: the program's operands, as a command line would give them.
+# Without a build type the page is built for size (-Os).
 
 # A JavaScript array of strings, safe inside a <script> element.
 function(tube_page_js_strings out)
@@ -53,6 +54,20 @@ function(tube_add_page target)
     list(APPEND files ${file})
   endforeach()
   target_link_options(${target} PRIVATE ${options})
+  # Without a build type a page would be an unoptimised build, three times
+  # the size to download: it is built for size instead.
+  get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+  if(NOT CMAKE_BUILD_TYPE AND NOT multi_config)
+    target_compile_options(${target} PRIVATE -Os)
+    target_link_options(${target} PRIVATE -Os)
+  endif()
+  # Debian's emscripten optimises the page's JavaScript with node modules
+  # from Debian's node folder, which node searches only through NODE_PATH
+  # (CMake 3.21 and later run the link through this launcher).
+  if(EXISTS /usr/share/nodejs/acorn)
+    set_target_properties(${target} PROPERTIES
+      CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
+  endif()
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${dir} SUFFIX .js
     LINK_DEPENDS "${TUBE_PAGE_SCRIPTS};${TUBE_PAGE_STYLE};${files}")

@@ -57,6 +57,43 @@ inline void FillRows(uint8_t* p, uint32_t n, int32_t rows, uint32_t pitch, uint8
 
 inline void Fill(uint8_t* p, uint32_t n, uint8_t color) { FillRows(p, n, 1, 0, color); }
 
+// DrawColor into n bytes from p, each pitch after the one before: stored, or
+// exclusive-ored in under WriteMode 18h. The replace path is the plain store.
+inline void Paint(uint8_t* p, uint32_t n, uint32_t pitch) {
+  const uint8_t color = DrawColor;
+  if (WriteMode == WriteXor) {
+    for (; n > 0; --n, p += pitch) *p ^= color;
+  } else if (pitch == 1) {
+    Fill(p, n, color);
+  } else {
+    for (; n > 0; --n, p += pitch) *p = color;
+  }
+}
+
+// n pixels of a stretched row into d from the source row s, the walk columns
+// giving each its source column and left standing after them; pixels of value
+// transparent (NoTransparent: none) are left as d holds them.
+inline void StretchRow(uint8_t* d, const uint8_t* s, uint32_t n, raster::StretchStep& columns,
+                       uint16_t transparent) {
+  if (columns.OneToOne()) {
+    s += columns.Source;
+    columns.Source += n;
+    if (transparent == NoTransparent) {
+      std::memmove(d, s, n);
+      return;
+    }
+    // A select rather than a skip, so that the loop vectorises: the bytes of
+    // the key are written back as they were.
+    const auto key = static_cast<uint8_t>(transparent);
+    for (uint32_t i = 0; i < n; ++i) d[i] = s[i] != key ? s[i] : d[i];
+    return;
+  }
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint8_t v = s[columns.Next()];
+    if (v != transparent) d[i] = v;
+  }
+}
+
 // For n = 0 to 16: FFh in the first n of 16 bytes, 00h in the rest.
 inline constexpr auto HeadMasks = [] {
   std::array<std::array<uint8_t, 16>, 17> masks{};
@@ -180,15 +217,14 @@ template <Target& T>
 void HLine(int16_t x1, int16_t x2, int16_t y) {
   int16_t y2 = y;
   if (!raster::ClipBar(T.Clip, x1, y, x2, y2)) return;
-  Fill(T.Base + OffsetOf<T>(x1, y), static_cast<uint32_t>(x2 - x1 + 1), DrawColor);
+  Paint(T.Base + OffsetOf<T>(x1, y), static_cast<uint32_t>(x2 - x1 + 1), 1);
 }
 
 template <Target& T>
 void VLine(int16_t x, int16_t y1, int16_t y2) {
   int16_t x2 = x;
   if (!raster::ClipBar(T.Clip, x, y1, x2, y2)) return;
-  uint8_t* p = T.Base + OffsetOf<T>(x, y1);
-  for (int32_t n = y2 - y1 + 1; n > 0; --n, p += T.BytesPerRow) *p = DrawColor;
+  Paint(T.Base + OffsetOf<T>(x, y1), static_cast<uint32_t>(y2 - y1 + 1), T.BytesPerRow);
 }
 
 template <Target& T>
@@ -241,6 +277,10 @@ void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   int32_t minor = s.XMajor ? s.MinorStep * row : s.MinorStep;
   uint8_t* base = T.Base;
   uint8_t color = DrawColor;
+  if (WriteMode == WriteXor) {
+    raster::WalkLine(s, OffsetOf<T>(s.X, s.Y), major, minor, [=](int32_t o) { base[o] ^= color; });
+    return;
+  }
   raster::WalkLine(s, OffsetOf<T>(s.X, s.Y), major, minor, [=](int32_t o) { base[o] = color; });
 }
 
@@ -330,19 +370,25 @@ void ShadedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, 
       [&](int32_t y) { row = base + y * pitch; });
 }
 
-// Transparent: clear bits of the glyph leave the pixel as it was.
+// Transparent: clear bits of the glyph leave the pixel as it was; set bits
+// store DrawColor, or exclusive-or it in under WriteMode 18h.
 template <Target& T>
 void DrawGlyph(int16_t x, int16_t y, const uint8_t* rows, uint8_t height) {
   raster::GlyphClip g;
   if (!raster::ClipGlyph(T.Clip, x, y, rows, height, g)) return;
   uint8_t* base = T.Base;
-  int32_t o = OffsetOf<T>(x, y + g.FirstRow);
-  for (int32_t r = g.FirstRow; r <= g.LastRow; ++r, o += static_cast<int32_t>(T.BytesPerRow)) {
-    uint8_t bits = rows[r] & g.Mask;
-    for (int32_t c = 0; bits != 0; ++c, bits = static_cast<uint8_t>(bits << 1)) {
-      if (bits & 0x80) base[o + c] = DrawColor;
+  const uint8_t color = DrawColor;
+  auto walk = [&](auto paint) {
+    int32_t o = OffsetOf<T>(x, y + g.FirstRow);
+    for (int32_t r = g.FirstRow; r <= g.LastRow; ++r, o += static_cast<int32_t>(T.BytesPerRow)) {
+      uint8_t bits = rows[r] & g.Mask;
+      for (int32_t c = 0; bits != 0; ++c, bits = static_cast<uint8_t>(bits << 1)) {
+        if (bits & 0x80) paint(base[o + c]);
+      }
     }
-  }
+  };
+  if (WriteMode == WriteXor) return walk([color](uint8_t& p) { p ^= color; });
+  walk([color](uint8_t& p) { p = color; });
 }
 
 template <Target& T>
@@ -403,19 +449,44 @@ void AddImage(int16_t x, int16_t y, uint8_t mask, const Image* image) {
       [](const uint8_t*, const uint8_t*, uint32_t) { return true; });
 }
 
+// A kind-2 image drawn into the w x h rectangle at (x, y), nearest pixel,
+// leaving out the pixels of value transparent (NoTransparent: none).
+template <Target& T>
+void PutStretched(int16_t x, int16_t y, uint16_t w, uint16_t h, Image* image,
+                  uint16_t transparent) {
+  if (image == nullptr || image->Kind != ImageChunky) return;
+  const uint8_t* const source = image->Data[0];
+  const uint32_t pitch = image->BytesPerRow;
+  raster::ForStretchedRows(
+      T.Clip, x, y, w, h, image->Width, image->Height,
+      [&](int32_t tx, int32_t ty, uint32_t n, uint32_t sy, raster::StretchStep columns) {
+        StretchRow(T.Base + OffsetOf<T>(tx, ty), source + sy * pitch, n, columns, transparent);
+      });
+}
+
+// The rectangle at (x, y) of a kind-2 image's size copied into it; its pixels
+// outside the target's Bounds keep what they held. The clip does not cut a
+// grab: it reads what the target holds, as GetPixel does.
+template <Target& T>
+void GrabImage(int16_t x, int16_t y, Image* image) {
+  raster::ImageClip c;
+  if (image == nullptr || image->Kind != ImageChunky ||
+      !raster::ClipImage(T.Bounds, x, y, image->Width, image->Height, c)) {
+    return;
+  }
+  uint8_t* to = image->Data[0] + c.SourceOffset;
+  const uint8_t* from = T.Base + OffsetOf<T>(c.X, c.Y);
+  for (uint16_t n = c.Height; n > 0; --n, to += image->Width, from += T.BytesPerRow) {
+    std::memmove(to, from, c.Width);
+  }
+}
+
 // A new kind-2 image of the w x h rectangle at (x, y), owned by the caller; its
-// pixels outside the target's Bounds stay 0, as NewImage leaves them. The clip
-// does not cut a grab: it reads what the target holds, as GetPixel does.
+// pixels outside the target's Bounds stay 0, as NewImage leaves them.
 template <Target& T>
 Image* GetImage(int16_t x, int16_t y, uint16_t w, uint16_t h) {
   Image* image = NewImage(w, h, 8, ImageChunky);
-  raster::ImageClip c;
-  if (image == nullptr || !raster::ClipImage(T.Bounds, x, y, w, h, c)) return image;
-  uint8_t* to = image->Data[0] + c.SourceOffset;
-  const uint8_t* from = T.Base + OffsetOf<T>(c.X, c.Y);
-  for (uint16_t n = c.Height; n > 0; --n, to += w, from += T.BytesPerRow) {
-    std::memcpy(to, from, c.Width);
-  }
+  GrabImage<T>(x, y, image);
   return image;
 }
 

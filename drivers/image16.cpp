@@ -73,6 +73,12 @@ uint8_t ReadNext() {
   return color;
 }
 
+// Sprites pixel by pixel through PutPixel.
+void PutStretched(int16_t x, int16_t y, uint16_t w, uint16_t h, Image* image,
+                  uint16_t transparent) {
+  raster::PutStretchedByPixels<PutPixel>(ImageTarget.Clip, x, y, w, h, image, transparent);
+}
+
 }  // namespace
 
 void Install(ImageOpsTable& ops) {
@@ -82,6 +88,9 @@ void Install(ImageOpsTable& ops) {
   ops.SetRunPos = SetRunPos;
   ops.WriteRun = Nothing;  // sequential writing is not offered for 16-colour images
   ops.ReadNext = ReadNext;
+  ops.PutTransparent = raster::PutAtOwnSize<PutStretched>;
+  ops.PutStretched = PutStretched;
+  ops.GrabImage = Nothing;
 }
 
 }  // namespace image16

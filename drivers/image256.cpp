@@ -1,8 +1,10 @@
 // The 256-colour image-target routines (image kind 2): the linear driver's
-// chunky routines run on ImageTarget, in the sixteen ImageOps slots of the kind.
+// chunky routines run on ImageTarget, in the sixteen ImageOps slots of the kind
+// and the three sprite slots.
 #include "drivers/image256.h"
 
 #include "drivers/chunky.h"
+#include "drivers/raster.h"
 
 namespace tube {
 
@@ -26,6 +28,9 @@ void Install(ImageOpsTable& ops) {
   ops.SetRunPos = chunky::SetRunPos<ImageTarget>;
   ops.WriteRun = chunky::WriteRun<ImageTarget>;
   ops.ReadNext = chunky::ReadNext<ImageTarget>;
+  ops.PutTransparent = raster::PutAtOwnSize<chunky::PutStretched<ImageTarget>>;
+  ops.PutStretched = chunky::PutStretched<ImageTarget>;
+  ops.GrabImage = chunky::GrabImage<ImageTarget>;
 }
 
 }  // namespace image256

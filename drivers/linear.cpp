@@ -114,6 +114,9 @@ void Install(ScreenOpsTable& ops, FastOpsTable& fast) {
       .ReadNext = ReadNext,
       .SaveBank = Nothing,
       .RestoreBank = Nothing,
+      .PutTransparent = raster::PutAtOwnSize<chunky::PutStretched<ScreenTarget>>,
+      .PutStretched = chunky::PutStretched<ScreenTarget>,
+      .GrabImage = chunky::GrabImage<ScreenTarget>,
   };
   fast = {.FlatCell = FlatCellInOneWalk, .BarGrid = BarGridInOneGo};
 }

@@ -1,6 +1,7 @@
 // The planar driver's face: its routine table, the mask tables, the register
 // helpers every entry starts with, the mode set and the entries that do nothing.
 #include "drivers/planar_internal.h"
+#include "drivers/raster.h"
 
 namespace tube {
 
@@ -53,6 +54,17 @@ bool SetMode(uint8_t mode) {
   return true;
 }
 
+namespace {
+
+// Sprites go pixel by pixel through PutPixel: every write then takes the
+// hardware's raster operation, as PutImage's do.
+void PutStretched(int16_t x, int16_t y, uint16_t w, uint16_t h, Image* image,
+                  uint16_t transparent) {
+  raster::PutStretchedByPixels<PutPixel>(Viewport, x, y, w, h, image, transparent);
+}
+
+}  // namespace
+
 void Install(ScreenOpsTable& ops) {
   ops = {
       .SetMode = SetMode,
@@ -79,6 +91,9 @@ void Install(ScreenOpsTable& ops) {
       .ReadNext = Nothing,  // gives 0
       .SaveBank = Nothing,
       .RestoreBank = Nothing,
+      .PutTransparent = raster::PutAtOwnSize<PutStretched>,
+      .PutStretched = PutStretched,
+      .GrabImage = Nothing,  // GetImage's planar grabs are the kind's own
   };
 }
 

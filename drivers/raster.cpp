@@ -25,6 +25,15 @@ bool ClipImage(const Rect& clip, int16_t x, int16_t y, uint16_t width, uint16_t 
   return true;
 }
 
+StretchStep StretchFrom(uint32_t first, uint32_t from, uint32_t to) {
+  const uint64_t span = 2 * uint64_t{to};
+  const uint64_t at = (2 * uint64_t{first} + 1) * from;
+  const uint64_t step = 2 * uint64_t{from};
+  return {static_cast<uint32_t>(at / span), static_cast<uint32_t>(at % span),
+          static_cast<uint32_t>(step / span), static_cast<uint32_t>(step % span),
+          static_cast<uint32_t>(span)};
+}
+
 namespace {
 
 enum : uint8_t { Right = 1, Below = 2, Left = 4, Above = 8 };

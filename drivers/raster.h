@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "graphics/graphics.h"
+#include "graphics/image.h"
 #include "graphics/types.h"
 
 namespace tube {
@@ -48,6 +50,76 @@ struct ImageClip {
 // Returns false when nothing of the image is visible or it has no rows or columns.
 bool ClipImage(const Rect& clip, int16_t x, int16_t y, uint16_t width, uint16_t height,
                ImageClip& out);
+
+// A nearest-pixel walk of `from` source positions over `to` target positions:
+// target position i takes source position (2i + 1) * from / (2 * to), the one
+// under its centre, kept as a whole part and a remainder so that each step is
+// two additions.
+struct StretchStep {
+  uint32_t Source;  // the source position of the current target position
+  uint32_t Rest;    // the remainder of that quotient
+  uint32_t Whole;   // 2 * from = Whole * Span + Part
+  uint32_t Part;
+  uint32_t Span;  // 2 * to
+  bool OneToOne() const { return Whole == 1 && Part == 0; }
+  // The current source position, then on to the next target position.
+  uint32_t Next() {
+    const uint32_t at = Source;
+    Source += Whole;
+    Rest += Part;
+    if (Rest >= Span) {
+      Rest -= Span;
+      ++Source;
+    }
+    return at;
+  }
+};
+// The walk standing at target position first.
+StretchStep StretchFrom(uint32_t first, uint32_t from, uint32_t to);
+
+// The visible part of a width x height image drawn into the w x h rectangle at
+// (x, y): row(tx, ty, n, sy, columns) for each visible target row from the top,
+// n pixels from (tx, ty), sy the source row and columns the walk standing at the
+// first visible column. Nothing for an image or a rectangle without pixels.
+template <class Row>
+void ForStretchedRows(const Rect& clip, int16_t x, int16_t y, uint16_t w, uint16_t h,
+                      uint16_t width, uint16_t height, Row row) {
+  ImageClip c;
+  if (width == 0 || height == 0 || !ClipImage(clip, x, y, w, h, c)) return;
+  const StretchStep columns = StretchFrom(static_cast<uint32_t>(c.X - x), width, w);
+  StretchStep rows = StretchFrom(static_cast<uint32_t>(c.Y - y), height, h);
+  for (int32_t r = 0; r < c.Height; ++r) {
+    row(int32_t{c.X}, c.Y + r, uint32_t{c.Width}, rows.Next(), columns);
+  }
+}
+
+// The stretched put of the targets without a byte a pixel: each visible
+// pixel whose source value (ImagePixel, either kind of image) is not
+// transparent (NoTransparent: none) goes through Put, a PutPixel, in its own
+// colour as DrawColor, which is then given back its value.
+template <void (*Put)(int16_t, int16_t)>
+void PutStretchedByPixels(const Rect& clip, int16_t x, int16_t y, uint16_t w, uint16_t h,
+                          const Image* image, uint16_t transparent) {
+  if (image == nullptr || (image->Kind != ImageChunky && image->Kind != ImagePlanar)) return;
+  const uint8_t color = DrawColor;
+  ForStretchedRows(clip, x, y, w, h, image->Width, image->Height,
+                   [&](int32_t tx, int32_t ty, uint32_t n, uint32_t sy, StretchStep columns) {
+                     for (uint32_t i = 0; i < n; ++i) {
+                       const uint8_t v = ImagePixel(*image, columns.Next(), sy);
+                       if (v == transparent) continue;
+                       DrawColor = v;
+                       Put(static_cast<int16_t>(tx + static_cast<int32_t>(i)),
+                           static_cast<int16_t>(ty));
+                     }
+                   });
+  DrawColor = color;
+}
+
+// Every kind's PutTransparent: its PutStretched at the image's own size.
+template <PutStretchedOp Stretched>
+void PutAtOwnSize(int16_t x, int16_t y, Image* image, uint8_t transparent) {
+  if (image != nullptr) Stretched(x, y, image->Width, image->Height, image, transparent);
+}
 
 // ---- Lines -----------------------------------------------------------------------
 

@@ -238,19 +238,42 @@ void PutImage(int16_t x, int16_t y, Image* m) {
   }
 }
 
-// As the linear driver's: pixels outside the page stay 0, the viewport does not cut it.
-Image* GetImage(int16_t x, int16_t y, uint16_t w, uint16_t h) {
-  Image* m = NewImage(w, h, 8, ImageChunky);
+// Each visible row goes through Span; a row split at a bank's end goes on
+// where its first piece stopped, in the source as in the walk.
+void PutStretched(int16_t x, int16_t y, uint16_t w, uint16_t h, Image* m, uint16_t transparent) {
+  if (m == nullptr || m->Kind != ImageChunky) return;
+  const uint8_t* const source = m->Data[0];
+  raster::ForStretchedRows(
+      Viewport, x, y, w, h, m->Width, m->Height,
+      [&](int32_t tx, int32_t ty, uint32_t n, uint32_t sy, raster::StretchStep columns) {
+        const uint8_t* row = source + sy * m->BytesPerRow;
+        Span(OffsetOf(tx, ty), n, [&](uint8_t* p, uint32_t count) {
+          chunky::StretchRow(p, row, count, columns, transparent);
+        });
+      });
+}
+
+// As the linear driver's: pixels outside the page keep what they held, the
+// viewport does not cut it.
+void GrabImage(int16_t x, int16_t y, Image* m) {
   raster::ImageClip clip;
-  if (m == nullptr || !raster::ClipImage(ScreenRect, x, y, w, h, clip)) return m;
+  if (m == nullptr || m->Kind != ImageChunky ||
+      !raster::ClipImage(ScreenRect, x, y, m->Width, m->Height, clip)) {
+    return;
+  }
   uint8_t* row = m->Data[0] + clip.SourceOffset;
-  for (int32_t r = 0; r < clip.Height; ++r, row += w) {
+  for (int32_t r = 0; r < clip.Height; ++r, row += m->Width) {
     uint8_t* to = row;
     Span(OffsetOf(clip.X, clip.Y + r), clip.Width, [&to](uint8_t* p, uint32_t n) {
       std::memcpy(to, p, n);
       to += n;
     });
   }
+}
+
+Image* GetImage(int16_t x, int16_t y, uint16_t w, uint16_t h) {
+  Image* m = NewImage(w, h, 8, ImageChunky);
+  GrabImage(x, y, m);
   return m;
 }
 
@@ -322,6 +345,9 @@ void Install(ScreenOpsTable& ops) {
       .ReadNext = ReadNext,
       .SaveBank = SaveBank,
       .RestoreBank = RestoreBank,
+      .PutTransparent = raster::PutAtOwnSize<PutStretched>,
+      .PutStretched = PutStretched,
+      .GrabImage = GrabImage,
   };
 }
 

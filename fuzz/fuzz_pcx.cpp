@@ -1,4 +1,4 @@
-// libFuzzer harness for LoadPcx. The input's first byte chooses the flags (bits
+// libFuzzer harness for LoadPcx and LoadScreenPcx. The input's first byte chooses the flags (bits
 // 0 to 2, so every value 0 to 7) and the display (bit 3: the 16-colour 320 x 200
 // mode, else the 256-colour one); the rest is the file, read by name.
 #include <cstdint>
@@ -61,6 +61,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FreeImage(image);
   Check(HeapInUse() == heap, "the call kept heap blocks");
+
+  // The loader of pictures the size of a screen: always 256 colours, and a
+  // picture its check passes is loaded.
+  Image* screen = LoadScreenPcx(Path, flags);
+  Check(RemapTable == nullptr, "RemapTable outlived the screen loader's call");
+  Check(screen != nullptr || !ScreenPcxProblem(Path).empty(), "a picture that passed is refused");
+  if (screen != nullptr) {
+    Check(screen->Kind == ImageChunky, "the screen image is not of 256 colours");
+    Check(screen->Width % 2 == 0 && screen->Width <= MaxScreenWidth, "the screen image's width");
+    Check(screen->Height <= MaxScreenHeight, "the screen image's height");
+    Check(ImageTarget.Base == screen->Data[0], "the screen image is not the image target");
+  }
+  FreeImage(screen);
+  Check(HeapInUse() == heap, "the screen loader kept heap blocks");
   CloseGraphics();
   return 0;
 }

@@ -67,7 +67,9 @@ inline uint16_t& ColorCount = ScreenTarget.Colors;
 
 extern uint8_t DrawColor;  // pixels, lines, runs, text
 extern uint8_t FillColor;  // Clear, Bar, FlatTriangle
-extern uint8_t WriteMode;  // 0 replace, 18h exclusive-or
+// 0 replace, 18h exclusive-or: Line, HLine, VLine and the text routines of the
+// 256-colour kinds, and everything the planar hardware writes.
+extern uint8_t WriteMode;
 
 inline constexpr uint8_t WriteReplace = 0x00;
 inline constexpr uint8_t WriteXor = 0x18;
@@ -112,9 +114,18 @@ using SetRunPosOp = void (*)(int16_t x, int16_t y);
 using WriteRunOp = void (*)(uint16_t n);
 using ReadNextOp = uint8_t (*)();
 using BankOp = void (*)();
+using PutTransparentOp = void (*)(int16_t x, int16_t y, Image* image, uint8_t transparent);
+using PutStretchedOp = void (*)(int16_t x, int16_t y, uint16_t w, uint16_t h, Image* image,
+                                uint16_t transparent);
+using GrabImageOp = void (*)(int16_t x, int16_t y, Image* image);
+
+// The transparent colour of a PutStretched that draws every pixel: no pixel
+// value is above 255.
+inline constexpr uint16_t NoTransparent = 0x100;
 
 // The screen routine table: 22 operations in their fixed slot order, and the
-// unused pair after FlatTriangle. A screen driver's Install assigns the whole
+// unused pair after FlatTriangle; then the sprite operations, which every kind
+// serves. A screen driver's Install assigns the whole
 // table at once, every slot named in order (a slot left out warns), so no slot
 // keeps the routine of the driver before.
 struct ScreenOpsTable {
@@ -142,6 +153,18 @@ struct ScreenOpsTable {
   ReadNextOp ReadNext;    // the pixel at the run position, then one on
   BankOp SaveBank;        // keep the VESA window position
   BankOp RestoreBank;     // and set it back
+  // PutImage leaving the pixels of value transparent as the target holds them.
+  PutTransparentOp PutTransparent;
+  // The image drawn into the w x h rectangle at (x, y), nearest pixel: target
+  // column i takes source column (2i + 1) * Width / (2w) (rows alike), the
+  // source pixel under its centre; pixels of value transparent are left out
+  // (NoTransparent: none). Clipped as PutImage.
+  PutStretchedOp PutStretched;
+  // The rectangle at (x, y) of the image's size copied into its pixels, which
+  // outside the target's Bounds keep what they held (256-colour kinds; the
+  // others leave it to GetImage): GetImage without the new image, for an image
+  // made by NewScreenImage.
+  GrabImageOp GrabImage;
 };
 
 // The image routine table: the screen's operations less SetMode, SaveBank and
@@ -168,6 +191,9 @@ struct ImageOpsTable {
   SetRunPosOp SetRunPos;
   WriteRunOp WriteRun;
   ReadNextOp ReadNext;
+  PutTransparentOp PutTransparent;
+  PutStretchedOp PutStretched;
+  GrabImageOp GrabImage;
 };
 
 // The routine of a slot that a driver leaves empty: it takes the slot's
@@ -184,14 +210,14 @@ Result Nothing(Args...) {
 // pair null again, and an image kind leaves the slots that are not its own as
 // they were.
 inline constexpr ScreenOpsTable NoScreenOps = {
-    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
-    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
-    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
+    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
+    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
+    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
 };
 inline constexpr ImageOpsTable NoImageOps = {
-    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
-    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
-    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
+    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
+    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
+    Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
 };
 
 extern ScreenOpsTable ScreenOps;

@@ -50,6 +50,56 @@ Image* NewImage(uint16_t width, uint16_t height, uint8_t bits, uint8_t kind) {
   return image;
 }
 
+Image* NewScreenImage(uint16_t width, uint16_t height) {
+  if (width == 0 || height == 0 || width > MaxScreenWidth || height > MaxScreenHeight) {
+    return nullptr;
+  }
+  const uint32_t size = uint32_t{width} * height;
+  auto* image = static_cast<Image*>(HeapTry(sizeof(Image)));
+  auto* block = static_cast<uint8_t*>(HeapTry(size));
+  if (image == nullptr || block == nullptr) {
+    HeapGive(block, size);
+    HeapGive(image, sizeof(Image));
+    return nullptr;
+  }
+  std::memset(image, 0, sizeof(Image));
+  std::memset(block, 0, size);
+  image->Kind = ImageChunky;
+  image->Width = image->BytesPerRow = width;
+  image->Height = height;
+  image->Bits = 8;
+  image->PlaneCount = 1;
+  image->PlaneSize = size;
+  image->Data[0] = block;
+  return image;
+}
+
+Image* GetScreenImage(int16_t x, int16_t y, uint16_t w, uint16_t h) {
+  const GrabImageOp nothing = Nothing;
+  if (ScreenOps.GrabImage == nothing) return nullptr;
+  Image* image = NewScreenImage(w, h);
+  if (image != nullptr) ScreenOps.GrabImage(x, y, image);
+  return image;
+}
+
+uint8_t ImagePixel(const Image& image, uint32_t x, uint32_t y) {
+  if (x >= image.Width || y >= image.Height) return 0;
+  if (image.Kind == ImageChunky) {
+    const uint32_t at = y * image.BytesPerRow + x;
+    return at < image.PlaneSize ? image.Data[0][at] : 0;
+  }
+  if (image.Kind != ImagePlanar) return 0;
+  const uint32_t bit = x + image.BitOffset;
+  const uint32_t at = y * image.BytesPerRow + bit / 8;
+  if (at >= image.PlaneSize) return 0;
+  const auto mask = static_cast<uint8_t>(0x80 >> (bit & 7));
+  uint8_t colour = 0;
+  for (int p = 0; p < 4; ++p) {
+    if (image.Data[p] != nullptr && (image.Data[p][at] & mask) != 0) colour |= 1 << p;
+  }
+  return colour;
+}
+
 void FreeImage(Image* image) {
   if (image == nullptr) return;
   DetachTargetsFrom(*image);

@@ -35,7 +35,25 @@ uint32_t PlaneBytes(uint16_t width, uint16_t height, uint8_t kind);
 // heap ends the program (heap overflow).
 Image* NewImage(uint16_t width, uint16_t height, uint8_t bits, uint8_t kind);
 
-// Releases what NewImage made, first detaching every target that draws into it
+// The sides of the largest screen image: every 256-colour mode fits.
+inline constexpr uint16_t MaxScreenWidth = 1280, MaxScreenHeight = 1024;
+
+// A kind-2 image of up to MaxScreenWidth x MaxScreenHeight pixels in one block
+// (a whole screen, a back buffer), cleared to 0, owned by the caller and freed
+// with FreeImage; every routine that takes a kind-2 image takes it. Returns
+// nullptr for a side of 0 or past the largest, and when the heap cannot give
+// its memory (HeapMemAvail says how much it has): it never ends the program.
+Image* NewScreenImage(uint16_t width, uint16_t height);
+// A new screen image of the w x h rectangle of the screen at (x, y), through
+// ScreenOps.GrabImage (pixels outside the screen stay 0); nullptr as
+// NewScreenImage gives it, or when the screen's kind grabs nothing.
+Image* GetScreenImage(int16_t x, int16_t y, uint16_t w, uint16_t h);
+
+// The palette index of pixel (x, y) of an image of either kind (a planar one
+// from its BitOffset on); 0 outside its pixels.
+uint8_t ImagePixel(const Image& image, uint32_t x, uint32_t y);
+
+// Releases what NewImage or NewScreenImage made, first detaching every target that draws into it
 // (DetachTargetsFrom); nullptr is ignored.
 void FreeImage(Image* image);
 

@@ -34,13 +34,18 @@ std::unordered_map<void*, uint32_t>& Blocks() {
 }
 }  // namespace
 
-void* HeapTake(uint32_t size) {
-  if (size == 0) return nullptr;
-  if (size > HeapMaxAvail()) HeapOverflow();
+void* HeapTry(uint32_t size) {
+  if (size == 0 || size > HeapMaxAvail()) return nullptr;
   void* block = std::malloc(size);
-  if (block == nullptr) HeapOverflow();
+  if (block == nullptr) return nullptr;
   Blocks().emplace(block, size);
   InUse += size;
+  return block;
+}
+
+void* HeapTake(uint32_t size) {
+  void* block = HeapTry(size);
+  if (block == nullptr && size != 0) HeapOverflow();
   return block;
 }
 

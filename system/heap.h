@@ -10,6 +10,9 @@ namespace tube {
 // A block of size bytes, or nullptr for size 0. Never fails: on exhaustion the
 // program ends with HeapOverflow().
 void* HeapTake(uint32_t size);
+// The same block, or nullptr when the heap cannot give it (or size is 0): for
+// the callers that carry on without it rather than end the program.
+void* HeapTry(uint32_t size);
 // Returns a block taken with HeapTake, with the size it was taken with; any
 // other give ends the program with a line naming the fault (a program fault).
 void HeapGive(void* block, uint32_t size);

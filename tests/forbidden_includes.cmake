@@ -33,6 +33,9 @@ tube_probe(app_headless app frontends/headless/headless.h FORBIDDEN)
 tube_probe(app_adapter app adapter/adapter.h FORBIDDEN)
 tube_probe(headless_vga headless adapter/vga.h FORBIDDEN)
 tube_probe(run_capture_adapter capture_runner adapter/adapter.h ALLOWED)
+tube_probe(pcx_writer_palette pcxout palette/palette.h ALLOWED)
+tube_probe(pcx_writer_chunky pcxout drivers/chunky.h FORBIDDEN)
+tube_probe(pcx_writer_adapter pcxout adapter/adapter.h FORBIDDEN)
 
 add_test(NAME forbidden_includes
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/forbidden_includes.sh ${CMAKE_BINARY_DIR} ${probes})

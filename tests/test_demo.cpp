@@ -18,6 +18,7 @@
 #include "adapter/hardware.h"
 #include "app/demo.h"
 #include "drivers/linear.h"
+#include "encoders/pcx_writer.h"
 #include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "palette/palette.h"
@@ -26,7 +27,6 @@
 #include "system/program.h"
 #include "system/signals.h"
 #include "tests/screen_fixture.h"
-#include "tools/pcx_writer.h"
 #include "tube/tube.h"
 
 using namespace tube;

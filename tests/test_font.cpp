@@ -13,9 +13,9 @@
 
 #include "app/demo.h"
 #include "assets/font.h"
+#include "encoders/pcx_writer.h"
 #include "graphics/graphics.h"
 #include "system/program.h"
-#include "tools/pcx_writer.h"
 
 using namespace tube;
 

@@ -161,7 +161,10 @@ std::vector<Slot> ScreenSlots() {
           Seen("WriteRun", t.WriteRun),
           Seen("ReadNext", t.ReadNext),
           Seen("SaveBank", t.SaveBank),
-          Seen("RestoreBank", t.RestoreBank)};
+          Seen("RestoreBank", t.RestoreBank),
+          Seen("PutTransparent", t.PutTransparent),
+          Seen("PutStretched", t.PutStretched),
+          Seen("GrabImage", t.GrabImage)};
 }
 
 std::vector<Slot> ImageSlots() {
@@ -184,7 +187,10 @@ std::vector<Slot> ImageSlots() {
           Seen("GetImage", t.GetImage),
           Seen("SetRunPos", t.SetRunPos),
           Seen("WriteRun", t.WriteRun),
-          Seen("ReadNext", t.ReadNext)};
+          Seen("ReadNext", t.ReadNext),
+          Seen("PutTransparent", t.PutTransparent),
+          Seen("PutStretched", t.PutStretched),
+          Seen("GrabImage", t.GrabImage)};
 }
 
 // What the slots of a table hold, one letter a slot in table order.
@@ -229,6 +235,13 @@ unsigned CallEverySlot(const Ops& ops) {
   ops.WriteRun(10);
   ops.SetRunPos(0, 0);
   given |= ops.ReadNext();
+  Image* sprite = NewImage(4, 4, 8, ImageChunky);
+  std::memset(sprite->Data[0], 9, sprite->PlaneSize);
+  ops.PutTransparent(3, 3, sprite, 0);
+  ops.PutStretched(3, 3, 9, 7, sprite, NoTransparent);
+  ops.GrabImage(0, 0, sprite);
+  given |= sprite->Data[0][0] != 9 ? 0x400 : 0;
+  FreeImage(sprite);
   if constexpr (requires { ops.SetMode; }) {
     given |= ops.SetMode(0x13) ? 0x200 : 0;
     ops.SaveBank();
@@ -258,7 +271,7 @@ TEST_F(GraphicsCore, ModeRowOutsideTheTableIsARowOfNoKind) {
 // in text mode with its memory untouched. The image table is the same before
 // any SetImageTarget.
 TEST_F(GraphicsCore, WithoutADriverEverySlotDrawsNothing) {
-  const std::string empty24(24, 'e'), empty19(19, 'e');
+  const std::string empty24(27, 'e'), empty19(22, 'e');
   std::vector<uint8_t> memory(hw::DisplayWindow(), hw::DisplayWindow() + 65536);
   EXPECT_EQ(Held(ScreenSlots()), empty24);
   EXPECT_EQ(Held(ImageSlots()), empty19);
@@ -315,7 +328,7 @@ TEST_F(GraphicsCore, AnImageOfNoKnownKindIsRefusedAsTheTarget) {
     EXPECT_FALSE(SetImageTarget(*odd));
     EXPECT_EQ(ImageTarget.Kind, 0);
     EXPECT_EQ(ImageTarget.Width, 0);
-    EXPECT_EQ(Held(ImageSlots()), std::string(19, 'e'));
+    EXPECT_EQ(Held(ImageSlots()), std::string(22, 'e'));
     EXPECT_EQ(CallEverySlot(ImageOps), 0u);
 
     ASSERT_TRUE(SetImageTarget(*chunky));
@@ -357,19 +370,22 @@ TEST_F(GraphicsCore, EveryModeInstallsTheWholeTableOfItsKind) {
        "ee"
        "oo"
        "ooo"
-       "ee"},
+       "ee"
+       "ooo"},
       {KindVesa,
        "oooo--ooooooooo"
        "ee"
        "oo"
        "ooo"
-       "oo"},
+       "oo"
+       "ooo"},
       {KindPlanar,
        "oooo--ooooooooo"
        "oo"
        "oo"
        "eee"
-       "ee"},
+       "ee"
+       "ooe"},
   };
   std::map<int, std::vector<Slot>> fresh;
   for (int row = 1; row <= ModeRows; ++row) {
@@ -485,7 +501,8 @@ TEST_F(GraphicsCore, SetImageTargetFillsTheSlotsOfTheImageKind) {
             "e"
             "o"
             "ee"
-            "ooooo");
+            "ooooo"
+            "ooo");
   const std::vector<Slot> chunkySlots = ImageSlots();
 
   ResetGraphics();
@@ -494,24 +511,28 @@ TEST_F(GraphicsCore, SetImageTargetFillsTheSlotsOfTheImageKind) {
   EXPECT_EQ(ImageTarget.PlaneCount, 4);
   EXPECT_EQ(ImageTarget.BytesPerRow, 41u);
   for (int p = 0; p < 4; ++p) EXPECT_EQ(ImageTarget.Planes[p], planar->Data[p]) << "plane " << p;
-  const std::vector<std::string> six = {"Clear",     "PutPixel", "GetPixel",
-                                        "SetRunPos", "WriteRun", "ReadNext"};
-  // Clear, PutPixel, GetPixel, SetRunPos and ReadNext of its own and a WriteRun
-  // that does nothing; the other slots as they started.
+  const std::vector<std::string> ofTheKind = {"Clear",          "PutPixel",     "GetPixel",
+                                              "SetRunPos",      "WriteRun",     "ReadNext",
+                                              "PutTransparent", "PutStretched", "GrabImage"};
+  // Clear, PutPixel, GetPixel, SetRunPos, ReadNext and the two sprite puts of
+  // its own, and a WriteRun and a GrabImage that do nothing; the other slots as
+  // they started.
   EXPECT_EQ(Held(ImageSlots()),
             "eeeeee"
             "ooo"
             "eeeeeee"
-            "oeo");
+            "oeo"
+            "ooe");
   const std::vector<Slot> planarSlots = ImageSlots();
 
-  // From a kind-2 image to a kind-1 one without a reset, only the six slots
-  // change: the others keep the kind-2 routines.
+  // From a kind-2 image to a kind-1 one without a reset, only the kind's nine
+  // slots change: the others keep the kind-2 routines.
   SetImageTarget(*chunky);
   SetImageTarget(*planar);
   const std::vector<Slot> now = ImageSlots();
   for (size_t i = 0; i < now.size(); ++i) {
-    const bool ofPlanar = std::find(six.begin(), six.end(), now[i].Name) != six.end();
+    const bool ofPlanar =
+        std::find(ofTheKind.begin(), ofTheKind.end(), now[i].Name) != ofTheKind.end();
     EXPECT_EQ(now[i].Routine, (ofPlanar ? planarSlots : chunkySlots)[i].Routine) << now[i].Name;
   }
   FreeImage(planar);

@@ -16,12 +16,12 @@
 #include "app/demo.h"
 #include "assets/font.h"
 #include "assets/pcx.h"
+#include "encoders/pcx_writer.h"
 #include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "palette/palette.h"
 #include "system/program.h"
 #include "tests/screen_fixture.h"
-#include "tools/pcx_writer.h"
 
 using namespace tube;
 

@@ -22,9 +22,9 @@
 #include <utility>
 #include <vector>
 
+#include "encoders/pcx_writer.h"
 #include "system/program.h"
 #include "tests/shell.h"
-#include "tools/pcx_writer.h"
 
 namespace {
 
@@ -36,6 +36,8 @@ constexpr int Left = (320 - Width) / 2, Top = (200 - Height) / 2;
 using shell::Quote;
 using shell::ReadText;
 using shell::Result;
+using tube::EncodePcx;
+using tube::WriteFileBytes;
 
 class Package : public ::testing::Test {
  protected:

@@ -13,12 +13,12 @@
 
 #include "adapter/adapter.h"
 #include "assets/pcx.h"
+#include "encoders/pcx_writer.h"
 #include "graphics/graphics.h"
 #include "palette/palette.h"
 #include "screen/screen.h"
 #include "system/heap.h"
 #include "tests/screen_fixture.h"
-#include "tools/pcx_writer.h"
 
 using namespace tube;
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "assets/reader.h"
+#include "encoders/pcx_writer.h"
 #include "system/heap.h"
-#include "tools/pcx_writer.h"
 
 using namespace tube;
 

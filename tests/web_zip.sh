@@ -45,8 +45,11 @@ for name in $expected; do
 done
 cmp -s "$WORK/$folder/LICENSE" "$SOURCE/LICENSE" || fail "LICENSE is not the tree's"
 cmp -s "$WORK/$folder/FONT-LICENSE" "$SOURCE/data/FONT-LICENSE" || fail "FONT-LICENSE is not the font's"
-for words in "python3 -m http.server" "file://"; do
-  grep -qF "$words" "$WORK/$folder/README.txt" || fail "README.txt does not mention $words"
+# A server on this machine only, and every page of the folder by its name
+# (an example's page by its folder).
+pages=$(cd "$WEB" && find . -name '*.html' | sed 's|^\./||; s|/index\.html$|/|')
+for words in "python3 -m http.server --bind 127.0.0.1" "file://" $pages; do
+  grep -qF -- "$words" "$WORK/$folder/README.txt" || fail "README.txt does not mention $words"
 done
 
 [ "$failures" -eq 0 ] || exit 1

@@ -15,7 +15,7 @@ set -euo pipefail
 
 run=(cmake make g++ libsdl2-dev)
 build=("${run[@]}" libpng-dev libgif-dev)
-test=("${build[@]}" libgtest-dev xvfb xdotool x11-apps imagemagick libx11-dev openbox pkg-config
+test=("${build[@]}" libgtest-dev xvfb xdotool x11-apps imagemagick netpbm libx11-dev openbox pkg-config
       clang)
 deb=("${build[@]}" dpkg-dev python3 man-db)
 

@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tools/pcx_writer.h"
+#include "encoders/pcx_writer.h"
+
+using namespace tube;
 
 namespace {
 

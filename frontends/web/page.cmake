@@ -48,7 +48,7 @@ endforeach()
 # The page reads the capture's exit code and its raw file once it has ended.
 target_link_options(tube-capture PRIVATE -sEXIT_RUNTIME=1)
 
-set(page_files index.html gallery.html page.css)
+set(page_files index.html gallery.html pages.html page.css)
 set(page_outputs)
 foreach(name ${page_files})
   list(APPEND page_outputs ${TUBE_WEB_DIR}/${name})

@@ -23,6 +23,20 @@ Module.printErr = function (line) {
 
 function tubeSay(text) { tubeStatus.textContent = text; }
 
+// A page opened from the disk can fetch nothing beside it, neither the
+// program's WebAssembly nor its data files: it says what to do instead, the
+// same on every page, and the program goes no further. The one-file page
+// brings its module along (Module.tubeOneFile names it where there is one).
+if (location.protocol === 'file:' && !Module.wasmBinary) {
+  var tubePageName = location.pathname.replace(/.*\//, '').replace(/^index\.html$/, '');
+  tubeSay('Opened from the disk, this page cannot load its program: serve its folder with ' +
+          'any static web server, such as python3 -m http.server --bind 127.0.0.1 run in ' +
+          'that folder, then open http://127.0.0.1:8000/' + tubePageName +
+          (Module.tubeOneFile ? '. Or open ' + Module.tubeOneFile +
+                                ', the demo in one file, which runs from the disk.' : '.'));
+  throw new Error(tubeStatus.textContent);
+}
+
 // The data files, fetched from beside the page before the program starts (the
 // page may have started the fetches already, while this script was loading, or
 // brought them itself); a file that cannot be had is missing, and the program

@@ -2,13 +2,15 @@
 into a temporary prefix, two examples built out of the tree against it with
 emcmake through find_package(Tube) and tube_add_page, each page opened in
 headless Chromium: its canvas must show exactly the frame of the native
-capture twin, its line of keys must be there, nothing may go to stderr, and a
-key must end it. pcx-view takes its picture as an operand and reads it with
-std::ifstream as well as with the library's loader. Two more pages are driven
-with real input: a user's program that prints its pace and what it reads
-(tests/input_probe.cpp) keeps its frame wait's 70 passes a second and sees
-the keys held, the mouse and, at a phone's size, a finger; shape-paint on a
-phone draws where a finger drags and fills where it taps.
+capture twin, centred on a wide window above its line of keys, nothing may go
+to stderr, and a key must end it with a message off that line. pcx-view takes
+its picture as an operand and reads it with std::ifstream as well as with the
+library's loader. The pages are built as a user would first try, with no build
+type and no NODE_PATH, and must come out optimised. Two more pages are driven with
+real input: a user's program that prints its pace and what it reads
+(tests/input_probe.cpp) keeps its frame wait's 70 passes a second and sees the
+keys held, the mouse and, at a phone's size, a finger; shape-paint on a phone
+draws where a finger drags and fills where it taps.
 
 The web build tree (make web-build) is reused; where there is none it is
 configured and its libraries built here.
@@ -27,11 +29,11 @@ from browser import Browser, Server, find_chromium  # noqa: E402
 
 FAILURES = []
 
-# Debian's emscripten finds its acorn module in Debian's node folder, which a
-# node from elsewhere does not search (the Makefile says the same).
-if os.path.isdir("/usr/share/nodejs"):
-    os.environ["NODE_PATH"] = os.pathsep.join(
-        p for p in ("/usr/share/nodejs", os.environ.get("NODE_PATH")) if p)
+# A user's shell: tube_add_page must find Debian's node folder by itself.
+USER_ENV = {k: v for k, v in os.environ.items() if k != "NODE_PATH"}
+# An unoptimised draw-13h is about 290 KB of wasm and 120 KB of JavaScript;
+# built for size, about 90 and 27.
+MOST_WASM, MOST_JS = 150000, 60000
 
 
 def check(holds, what):
@@ -85,9 +87,15 @@ def consumer(folder, source_dir, prefix):
         out.write("\n".join(lines) + "\n")
     build = os.path.join(project, "build")
     # Emscripten's toolchain looks for packages only under its roots.
-    run(["emcmake", "cmake", "-S", project, "-B", build, "-DCMAKE_BUILD_TYPE=MinSizeRel",
-         "-DCMAKE_FIND_ROOT_PATH=" + prefix])
-    run(["cmake", "--build", build, "-j", "4"])
+    run(["emcmake", "cmake", "-S", project, "-B", build, "-DCMAKE_FIND_ROOT_PATH=" + prefix],
+        env=USER_ENV)
+    run(["cmake", "--build", build, "-j", "4"], env=USER_ENV)
+    for name, _, _, _ in PAGES:
+        wasm, js = (os.path.getsize(os.path.join(build, name, name + ext))
+                    for ext in (".wasm", ".js"))
+        check(wasm <= MOST_WASM and js <= MOST_JS,
+              "%s with no build type is built for size: %d bytes of wasm, %d of JavaScript"
+              % (name, wasm, js))
     return build
 
 
@@ -110,6 +118,16 @@ def canvas(browser):
     return width, height, [tuple(rgba[i:i + 3]) for i in range(0, len(rgba), 4)]
 
 
+# A wide window, wider than the picture at its height.
+WIDE = (1366, 768)
+
+
+def box(browser, selector):
+    return browser.evaluate("(() => { const r = document.querySelector(%r)"
+                            ".getBoundingClientRect(); return [r.left, r.top, r.right,"
+                            " r.bottom]; })()" % selector)
+
+
 def page_tests(browser, build, name, keys, want):
     server = Server(os.path.join(build, name))
     try:
@@ -129,6 +147,14 @@ def page_tests(browser, build, name, keys, want):
               % (name, width, height, wrong))
         shown = browser.evaluate("document.getElementById('keys').textContent")
         check(shown == keys, "%s: the line of keys says %r" % (name, shown))
+        # The picture as large as fits above the line of keys, in the middle.
+        picture, line = box(browser, "#screen"), box(browser, "#keys")
+        view = browser.evaluate("[innerWidth, innerHeight]")
+        check(abs(picture[3] - line[1]) <= 1 and abs(picture[0] + picture[2] - view[0]) <= 2
+              and abs((picture[2] - picture[0]) * 3 - (picture[3] - picture[1]) * 4) <= 4
+              and picture[2] - picture[0] < view[0] - 100,
+              "%s: at %d x %d the picture %s stands centred on the line of keys %s"
+              % (name, view[0], view[1], picture, line))
         errors = browser.evaluate("tubeErrors.slice()")
         check(errors == [], "%s: nothing on stderr %r" % (name, errors[:2]))
         browser.key(" ", "Space", " ", 32)
@@ -137,7 +163,11 @@ def page_tests(browser, build, name, keys, want):
         except TimeoutError:
             pass
         title = browser.evaluate("document.title")
-        check(title.endswith("(ended)"), "%s: a key ends it: %r" % (name, title))
+        status, line = box(browser, "#status"), box(browser, "#keys")
+        check(title.endswith("(ended)") and status and line and
+              (status[3] <= line[1] or line[3] <= status[1]),
+              "%s: a key ends it: %r, the page says so at %s, off the line of keys %s"
+              % (name, title, status, line))
     finally:
         server.close()
 
@@ -336,7 +366,7 @@ def main():
         build = consumer(folder, source_dir, prefix)
         built = time.monotonic()
         picture = os.path.join(source_dir, "data", "Duzevuv.pcx")
-        browser = Browser()
+        browser = Browser(*WIDE)
         try:
             browser.page("Page.addScriptToEvaluateOnNewDocument", source=KEEP_CONSOLE)
             for name, _, page, operands in PAGES:

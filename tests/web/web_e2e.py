@@ -17,7 +17,7 @@
    covers the picture; the gallery steps both ways by tap and by swipe.
 6. Links: a page opened with #keys= shows the capture of those keys; keys
    pressed keep the address up to date, compacted; hostile text in it stays text.
-7. From the disk: index.html says what to do, tube-standalone.html draws.
+7. From the disk: tube-standalone.html draws.
 8. make serve's server answers a NUL in the path with 400.
 
 Usage: web_e2e.py WEB_DIR BIN_DIR  (exit 77: no page or no Chromium)"""
@@ -513,6 +513,8 @@ def touch_tests(browser, server, bin_dir, folder):
         typed = "".join(token(k[0], k[1]) for k in taken)
         check(typed == "1....aaasseep", "the gestures pressed 1, . x 4, a x 3, s x 2, e x 2, p: %r"
               % typed)
+        # The touches' read-out stands in the hint line for a while.
+        browser.wait_for("!document.querySelector('#hints.reading')", timeout=5)
         phone(browser, 844, 390)
         time.sleep(0.2)
         phone_layout(browser, folder, "on its side")
@@ -579,11 +581,8 @@ def link_tests(browser, server, bin_dir, folder):
 
 
 def file_tests(browser, web_dir):
+    # What the other pages say from the disk, folder_e2e.py checks.
     base = "file://" + os.path.abspath(web_dir) + "/"
-    open_fresh(browser, base + "index.html")
-    said = browser.wait_for("document.getElementById('status').textContent")
-    check("make serve" in said and "tube-standalone.html" in said,
-          "index.html from the disk says what to do: %r" % said)
     open_fresh(browser, base + "tube-standalone.html")
     browser.wait_for("window.Module && Module.tubePresents > 10")
     time.sleep(0.1)
