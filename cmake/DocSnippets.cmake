@@ -49,7 +49,8 @@ function(tube_doc_snippets markdown)
       set(program doc_${page}_${n})
       add_executable(${program} ${source})
       set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir})
-      target_link_libraries(${program} PRIVATE tube_public assets shapes capture_main)
+      # What Tube::Tube and Tube::capture_main give an installed program.
+      target_link_libraries(${program} PRIVATE tube_public pcxout assets shapes capture_main)
       add_dependencies(${program} data_files)
       add_test(NAME ${program}
                COMMAND ${program} --data ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} --frames 3
@@ -60,6 +61,6 @@ function(tube_doc_snippets markdown)
   endwhile()
   if(fragments)
     add_library(doc_${page}_fragments OBJECT ${fragments})
-    target_link_libraries(doc_${page}_fragments PRIVATE tube_public assets shapes run)
+    target_link_libraries(doc_${page}_fragments PRIVATE tube_public pcxout assets shapes run)
   endif()
 endfunction()
