@@ -3,7 +3,7 @@
 # (<tube/...>) with the tree's warnings, its lines numbered as the page numbers
 # them. A block that defines run::TubeProgram is a whole program: it is linked
 # with the capture runner's main, and the test doc_NAME_N runs it headless for
-# a few frames. Any other block is compiled only. Editing the page configures
+# three frames in a folder of its own. Any other block is compiled only. Editing the page configures
 # anew, so a block added is a block built.
 function(tube_doc_snippets markdown)
   get_filename_component(page ${markdown} NAME_WE)
@@ -52,9 +52,12 @@ function(tube_doc_snippets markdown)
       # What Tube::Tube and Tube::capture_main give an installed program.
       target_link_libraries(${program} PRIVATE tube_public pcxout assets shapes capture_main)
       add_dependencies(${program} data_files)
+      # In a folder of its own, emptied first: what the program writes (a
+      # screenshot) stays there, and a run finds nothing of the last.
       add_test(NAME ${program}
-               COMMAND ${program} --data ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} --frames 3
-                       --raw ${dir}/block-${n}.raw)
+               COMMAND sh -c "rm -rf run-${n} && mkdir run-${n} && cd run-${n} && exec \"$1\" --data \"$2\" --frames 3 --raw block.raw"
+                       sh $<TARGET_FILE:${program}> ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+               WORKING_DIRECTORY ${dir})
     else()
       list(APPEND fragments ${source})
     endif()
