@@ -31,6 +31,10 @@ uint64_t MetUntil;   // the retrace a poll last met counts as in progress until 
 uint64_t MetFrame;   // the frame of that retrace
 uint64_t Retraces;
 void (*Hook)();
+// The polls that found the retrace met last still under way, and how many of
+// them the demo's wait makes after the one that met it: five.
+uint32_t PollsInRetrace;
+constexpr uint32_t PollsOfOneWait = 5;
 
 uint64_t LineStartNs(uint64_t line) {
   // Split so that the product stays far from overflowing for any run time.
@@ -63,6 +67,7 @@ void StartClock(adapter::Clock clock) {
   VirtualNs = 0;
   MetUntil = 0;
   Retraces = 0;
+  PollsInRetrace = 0;
 }
 
 uint8_t StatusIn() {
@@ -78,6 +83,11 @@ uint8_t StatusIn() {
   const uint64_t grain = real ? ClockGrainNs() : 0;
   if (StatusSinceRetrace ? now < MetUntil + grain : grain == 0 && now < MetUntil) {
     StatusClearRead = false;
+    // More polls of the retrace than one wait makes are a program waiting for
+    // its end (a frame wait): it sleeps through the rest instead of spinning.
+    if (real && StatusSinceRetrace && ++PollsInRetrace > PollsOfOneWait) {
+      SleepFor(MetUntil + grain - now);
+    }
     return InRetrace;
   }
 
@@ -104,6 +114,7 @@ uint8_t StatusIn() {
   }
   StatusClearRead = false;
   ++Retraces;
+  PollsInRetrace = 0;
   MetFrame = frame;
   if (Hook) Hook();
   // Sleeping overshoots and the hook takes its time, so a real retrace lasts
