@@ -29,8 +29,8 @@ void TellNoScreen() {
   const std::string path = ProgramPath();
   // Without printf, which the web page would otherwise link for this one line.
   const std::string line = path.substr(path.find_last_of('/') + 1) +
-                           ": the library cannot show a screen without a runner: use "
-                           "run::RunInWindow or run::RunCaptured\n";
+                           ": the library cannot show a screen without a runner: start "
+                           "the program through the window runner or the capture runner\n";
   std::fputs(line.c_str(), stderr);
 }
 

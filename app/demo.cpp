@@ -70,7 +70,7 @@ ShortString DataFile(std::string_view name) {
 }  // namespace
 
 void StartDemo() {
-  ProgramDir = DirOfPath(ProgramPath());
+  ProgramDir = ShortString(ProgramFolder());
   InitGraphics(ModeRow(8));
   FrameImage = NewImage(320, 200, 8, ImageChunky);
   Background = LoadPcx(DataFile("Duzevuv.pcx").View(), PcxChunky);

@@ -29,13 +29,9 @@ void PaletteDown(uint8_t& value) {
   ReadoutFrames = 5;
 }
 
-// AngleStep is recomputed even at a limit, by the rule of SetRingCount.
-void StepRings(int step) {
-  if (step > 0 ? RingCount < MaxRingPoints : RingCount > 3) {
-    RingCount = static_cast<uint8_t>(RingCount + step);
-  }
-  AngleStep = static_cast<uint8_t>(TableSteps / RingCount);
-}
+// One point more or fewer per ring; SetRingCount holds the limits and sets
+// the angle step.
+void StepRings(int step) { SetRingCount(static_cast<uint8_t>(RingCount + step)); }
 
 }  // namespace
 

@@ -51,16 +51,15 @@ int Main(int, char**, void*) {
 
 const run::Program DemoProgram = {
     .name = "tube",
+    .version = run::LibraryVersion,
     .title = "Tube",
     .summary = "A flight through a tube with a cycling palette, on an emulated VGA adapter.",
     .notes = Keys,
-    .operands = nullptr,
     .data = Files,
     .marksFrames = true,
     .frameName = "pass",
     .withoutScreen = "or use tube-capture to make frames without a screen",
     .main = Main,
-    .context = nullptr,
     .font = nullptr,  // the demo reads its own font from its own folder, or runs without
 };
 

@@ -1,4 +1,4 @@
-// The font file and the program directory: DirOfPath, LoadFont reading a height
+// The font file and the folder of a path: DirOfPath, LoadFont reading a height
 // byte and 256 glyphs into the Font record, MeasureFont deriving the advances.
 #include "assets/font.h"
 
@@ -16,10 +16,7 @@ namespace tube {
 ShortString DirOfPath(std::string_view path) {
   // The path is a string of at most 255 characters like any other: a longer one
   // is cut before its directory is looked for.
-  path = path.substr(0, 255);
-  // The backslash of the original paths, and this platform's own slash.
-  size_t cut = path.find_last_of("\\/");
-  return ShortString(path.substr(0, cut == std::string_view::npos ? 0 : cut + 1));
+  return ShortString(FolderOf(path.substr(0, 255)));
 }
 
 void LoadFont(std::string_view name, FontRecord& font) {

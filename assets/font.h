@@ -1,5 +1,5 @@
 // The font file ("sansf16b.fnt": a height byte, then 256 glyphs of that many row
-// bytes), its loader with width measuring, and the program-directory routine.
+// bytes), its loader with width measuring, and the folder of a path.
 #pragma once
 
 #include <string>

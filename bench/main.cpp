@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <ostream>
@@ -63,6 +64,11 @@ const Ratio Ratios[] = {
     {"BM_LoadPcx", "BM_PeerAllegroLoadPcx", Compare::FasterAtLeast, 1},
 };
 
+// The floor and its add are written in a few forms (BM_Floor/<form>); the
+// fastest stands for each, so that a ratio to the floor does not move with the
+// compiler's code for one form of it.
+const char* const FastestOf[] = {"BM_Floor", "BM_FloorAdd"};
+
 // The console output as usual, and a note of every figure for the ratios. With
 // repetitions the median stands for the benchmark.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -89,19 +95,38 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::ostream& out = GetOutputStream();
+    std::map<std::string, std::string> fastest;  // family: its fastest form
+    for (const char* family : FastestOf) {
+      const std::string prefix = std::string(family) + "/";
+      const std::pair<const std::string, Figure>* best = nullptr;
+      int64_t first = INT64_MAX;  // the family's place: that of its first form
+      for (const auto& entry : figures_) {
+        if (entry.first.rfind(prefix, 0) != 0) continue;
+        if (best == nullptr || entry.second.seconds < best->second.seconds) best = &entry;
+        first = std::min(first, entry.second.family);
+      }
+      if (best == nullptr) continue;
+      fastest[family] = best->first.substr(prefix.size());
+      Figure figure = best->second;
+      figure.family = first;
+      figures_[family] = figure;
+    }
     std::vector<std::pair<const std::string*, const Figure*>> order;
     for (const auto& [name, figure] : figures_) order.push_back({&name, &figure});
-    // The system's figures first, then the peers, each in registration order.
-    auto key = [](const auto& entry) {
+    // The system's figures first, then the peers, each in registration order,
+    // the fastest of a family's forms before the forms.
+    auto key = [&](const auto& entry) {
       return std::tuple(entry.first->find("Peer") != std::string::npos, entry.second->family,
-                        entry.second->instance);
+                        fastest.count(*entry.first) == 0, entry.second->instance);
     };
     std::sort(order.begin(), order.end(),
               [&](const auto& a, const auto& b) { return key(a) < key(b); });
     out << "\nFigures of this run (medians where repeated)\n"
         << Line("%-24s %12s %14s", "benchmark", "time (us)", "pixels (M/s)") << "\n";
     for (const auto& [name, figure] : order) {
-      out << Line("%-24s %12.3f", name->c_str(), figure->seconds * 1e6);
+      const auto form = fastest.find(*name);
+      const std::string shown = form == fastest.end() ? *name : *name + " = " + form->second;
+      out << Line("%-24s %12.3f", shown.c_str(), figure->seconds * 1e6);
       if (figure->pixels > 0) out << Line(" %14.1f", figure->pixels / 1e6);
       out << "\n";
     }

@@ -3,10 +3,13 @@
 // floor of plain memory work that every frame has to do at the least.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "app/bands.h"
 #include "app/demo.h"
@@ -130,14 +133,74 @@ bool Ready(benchmark::State& state) {
   return true;
 }
 
-// The saturating add, written as plainly as it can be.
-void PlainAdd(uint8_t* frame, const uint8_t* picture) {
+// The floor's saturating add, (p & 3Fh) + (f & 3Fh) limited to 63 with f's top
+// two bits kept, in a few plain forms. Which of them the compiler turns into
+// the fastest code moves from build to build; the floor is the fastest of them
+// (bench/main.cpp), so that it stays the least this work costs here.
+using AddForm = void (*)(uint8_t* frame, const uint8_t* picture);
+
+// In int, as the sum is written down.
+void AddInts(uint8_t* frame, const uint8_t* picture) {
   for (int i = 0; i < FrameBytes; ++i) {
     int t = (picture[i] & 0x3F) + (frame[i] & 0x3F);
     if (t > 63) t = 63;
     frame[i] = static_cast<uint8_t>(t + (frame[i] & 0xC0));
   }
 }
+
+// In bytes: the sum stays below 128, so it fits one.
+void AddBytes(uint8_t* frame, const uint8_t* picture) {
+  for (int i = 0; i < FrameBytes; ++i) {
+    const auto t = static_cast<uint8_t>((picture[i] & 0x3F) + (frame[i] & 0x3F));
+    frame[i] = static_cast<uint8_t>(std::min<uint8_t>(t, 63) | (frame[i] & 0xC0));
+  }
+}
+
+// Eight pixels in a 64-bit word: no byte's sum reaches bit 7, and bit 6 of a
+// byte is set exactly when its sum passed 63; 40h - 1 then fills its low six
+// bits without a borrow from the next byte.
+void AddWords(uint8_t* frame, const uint8_t* picture) {
+  constexpr uint64_t low = 0x3F3F3F3F3F3F3F3Full, bit6 = 0x4040404040404040ull;
+  for (int i = 0; i < FrameBytes; i += 8) {
+    uint64_t f, p;
+    std::memcpy(&f, frame + i, 8);
+    std::memcpy(&p, picture + i, 8);
+    const uint64_t sum = (f & low) + (p & low);
+    const uint64_t over = sum & bit6;
+    const uint64_t out = ((sum | (over - (over >> 6))) & low) | (f & ~low);
+    std::memcpy(frame + i, &out, 8);
+  }
+}
+static_assert(FrameBytes % 8 == 0);
+
+const AddForm AddForms[] = {AddInts, AddBytes, AddWords};
+
+// Every form against the first, on every pair of pixel values (65536 pairs: a
+// frame and a bit) and on the floor's own data, so that no form is fast by
+// being wrong.
+bool FormsAgree() {
+  std::vector<std::pair<std::vector<uint8_t>, std::vector<uint8_t>>> cases;
+  for (int start = 0; start < 65536; start += FrameBytes) {
+    std::vector<uint8_t> frame(FrameBytes, 0), picture(FrameBytes, 0);
+    for (int i = 0; i < FrameBytes && start + i < 65536; ++i) {
+      frame[i] = static_cast<uint8_t>((start + i) >> 8);
+      picture[i] = static_cast<uint8_t>(start + i);
+    }
+    cases.push_back({frame, picture});
+  }
+  cases.push_back({{Frame, Frame + FrameBytes}, {Picture, Picture + FrameBytes}});
+  for (const auto& [frame, picture] : cases) {
+    std::vector<uint8_t> want = frame;
+    AddForms[0](want.data(), picture.data());
+    for (const AddForm add : AddForms) {
+      std::vector<uint8_t> got = frame;
+      add(got.data(), picture.data());
+      if (got != want) return false;
+    }
+  }
+  return true;
+}
+bool AddFormsAgree = false;  // set once, before the benchmarks run
 
 // One pass of the frame loop on the headless front end, whose virtual clock
 // turns the retrace wait into a jump (BM_WaitRetrace shows what it costs).
@@ -222,18 +285,22 @@ void BM_DrawSwatch(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawSwatch)->Unit(benchmark::kMicrosecond);
 
-// Clear, add and copy of one frame: what no frame can do without.
-void BM_Floor(benchmark::State& state) {
+// Clear, add and copy of one frame: what no frame can do without, once for
+// each form of the add.
+void BM_Floor(benchmark::State& state, AddForm add) {
+  if (!AddFormsAgree) return state.SkipWithError("the forms of the add give different pixels");
   for (auto _ : state) {
     std::memset(Frame, 0, FrameBytes);
     benchmark::ClobberMemory();
-    PlainAdd(Frame, Picture);
+    add(Frame, Picture);
     benchmark::ClobberMemory();
     std::memcpy(Screen, Frame, FrameBytes);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Floor, ints, AddInts)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Floor, bytes, AddBytes)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Floor, words, AddWords)->Unit(benchmark::kMicrosecond);
 
 void BM_FloorMemset(benchmark::State& state) {
   for (auto _ : state) {
@@ -255,14 +322,17 @@ BENCHMARK(BM_Clear)->Unit(benchmark::kMicrosecond);
 
 // The add figures run on the same frame again and again, so after the first
 // few passes both meet a saturated frame; BM_Frame has the real data.
-void BM_FloorAdd(benchmark::State& state) {
+void BM_FloorAdd(benchmark::State& state, AddForm add) {
+  if (!AddFormsAgree) return state.SkipWithError("the forms of the add give different pixels");
   PrepareFrames();
   for (auto _ : state) {
-    PlainAdd(Frame, Picture);
+    add(Frame, Picture);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_FloorAdd)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FloorAdd, ints, AddInts)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FloorAdd, bytes, AddBytes)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FloorAdd, words, AddWords)->Unit(benchmark::kMicrosecond);
 
 void BM_AddImage(benchmark::State& state) {
   if (!Ready(state)) return;
@@ -345,6 +415,7 @@ void SetUpSystem() {
   CaptureTriangles();
   CountTrianglePixels();
   PrepareFrames();
+  AddFormsAgree = FormsAgree();
 }
 
 }  // namespace bench

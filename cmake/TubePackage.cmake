@@ -16,7 +16,7 @@ set(TUBE_PUBLIC_HEADERS
   run/capture_runner.h
   graphics/types.h graphics/image.h graphics/graphics.h graphics/utils.h
   drivers/linear.h palette/palette.h palette/effects.h palette/hsv.h screen/screen.h
-  shapes/shapes.h assets/pcx.h assets/font.h assets/data.h encoders/pcx_writer.h)
+  shapes/shapes.h assets/pcx.h assets/font.h assets/data.h assets/pcx_writer.h)
 set(TUBE_PUBLIC_DIR ${CMAKE_BINARY_DIR}/public)
 
 set(public_names)
@@ -66,9 +66,12 @@ add_library(tube_public INTERFACE)
 target_include_directories(tube_public INTERFACE $<BUILD_INTERFACE:${TUBE_PUBLIC_DIR}>)
 
 # The libraries, as Tube::NAME, in files named libtube-NAME.a.
-set(TUBE_PACKAGE_TARGETS system adapter graphics drivers palette screen shapes assets pcxout pngout
-                         gifout frontend headless run capture_runner capture_main)
-if(TARGET window_runner)
+set(TUBE_PACKAGE_TARGETS system adapter graphics drivers palette screen shapes assets pcxout pngout gifout
+                         frontend headless run capture_runner capture_main)
+# The window runner shows its program in the SDL2 window, or on the page's canvas.
+if(TARGET page)
+  list(APPEND TUBE_PACKAGE_TARGETS page window_runner window_main)
+elseif(TARGET window_runner)
   list(APPEND TUBE_PACKAGE_TARGETS window window_runner window_main)
 endif()
 foreach(target ${TUBE_PACKAGE_TARGETS})

@@ -14,7 +14,7 @@ namespace linear {
 // Only 13h is served: the linear-frame-buffer VBE modes are not, and no row of
 // the mode table asks for them.
 bool SetMode(uint8_t mode) {
-  if (mode != 0x13) return false;
+  if (DisplayMode(mode) != 0x13) return false;
   hw::Registers r;
   r.ax = 0x0013;
   hw::VideoBios(r);
@@ -94,8 +94,8 @@ void Install(ScreenOpsTable& ops, FastOpsTable& fast) {
       .Bar = Bar,
       .ShadedTriangle = ShadedTriangle,
       .FlatTriangle = FlatTriangle,
-      .Unused1 = nullptr,
-      .Unused2 = nullptr,
+      .Unused1 = Nothing,
+      .Unused2 = Nothing,
       .Line = Line,
       .HLine = HLine,
       .VLine = VLine,

@@ -1,6 +1,9 @@
 // The linear 256-colour screen driver (kind 3): one byte per pixel, the page in
 // one block addressed from TargetBase, so it draws into any block laid out like
-// the screen. The demo calls several of these directly.
+// the screen. Besides its record and Install it shows the routines behind its
+// slots: the demo's frame loop calls Clear, OutText, AddImage and PutImage
+// directly, without the table's indirect call, as any program may; the tests
+// and benchmarks reach each routine by name.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +15,17 @@ namespace tube {
 namespace linear {
 
 // Fills ops with this driver's routines and fast with its forms of the
-// compound operations (InitGraphics does it for kind 3).
+// compound operations.
 void Install(ScreenOpsTable& ops, FastOpsTable& fast);
+
+// 13h is BIOS mode 13h; any other number would be the VBE mode 4000h + number
+// (a linear frame buffer), which SetMode does not serve.
+constexpr uint16_t DisplayMode(uint8_t number) {
+  return number == 0x13 ? number : static_cast<uint16_t>(0x4000 + number);
+}
+
+// A byte a pixel, the page in one block from TargetBase.
+inline constexpr ScreenDriver Driver = {KindLinear, "linear", Install, 1, DisplayMode};
 
 // The routines behind the ScreenOps slots of the same names, to be called
 // directly for speed (docs/library.md describes each slot).

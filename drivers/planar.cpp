@@ -34,11 +34,11 @@ uint16_t RowOffset(int32_t y) {
 
 bool SetMode(uint8_t mode) {
   hw::Registers r;
-  if (mode > 100) {
+  if (const uint16_t number = DisplayMode(mode); number >= 0x100) {
     r.ax = 0x4F02;
-    r.bx = static_cast<uint16_t>(0x100 + (mode - 100));
+    r.bx = number;
   } else {
-    r.ax = mode;  // AH 00h: set video mode
+    r.ax = number;  // AH 00h: set video mode
   }
   hw::VideoBios(r);
   StandardSetup(0);
@@ -65,14 +65,14 @@ void PutStretched(int16_t x, int16_t y, uint16_t w, uint16_t h, Image* image,
 
 }  // namespace
 
-void Install(ScreenOpsTable& ops) {
+void Install(ScreenOpsTable& ops, FastOpsTable&) {
   ops = {
       .SetMode = SetMode,
       .Bar = Bar,
       .ShadedTriangle = ShadedTriangle,
       .FlatTriangle = FlatTriangle,
-      .Unused1 = nullptr,
-      .Unused2 = nullptr,
+      .Unused1 = Nothing,
+      .Unused2 = Nothing,
       .Line = Line,
       .HLine = HLine,
       .VLine = VLine,

@@ -11,7 +11,17 @@ namespace tube {
 
 namespace planar {
 
-void Install(ScreenOpsTable& ops);
+// Fills ops with this driver's routines; fast keeps the plain forms.
+void Install(ScreenOpsTable& ops, FastOpsTable& fast);
+
+// A number of 100 or less is the BIOS mode of that number, any other the VBE
+// mode 100h + (number - 100).
+constexpr uint16_t DisplayMode(uint8_t number) {
+  return number <= 100 ? number : static_cast<uint16_t>(0x100 + (number - 100));
+}
+
+// Four bit planes of 64 KB, eight pixels a byte in each.
+inline constexpr ScreenDriver Driver = {KindPlanar, "planar", Install, 8, DisplayMode};
 
 // Rotate every row of one plane block by n bits (1 to 7), circularly across the
 // row's bytes.

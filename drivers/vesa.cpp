@@ -102,7 +102,7 @@ void Paint(uint8_t* p, uint32_t n) {
 
 bool SetMode(uint8_t mode) {
   if (GetVbeInfo(VbeInfoBuffer) != hw::VbeSuccess) return false;
-  auto vbeMode = static_cast<uint16_t>(0x100 + mode);
+  const uint16_t vbeMode = DisplayMode(mode);
   if (GetVbeModeInfo(ModeInfoBuffer, vbeMode) == hw::VbeSuccess) {
     const uint8_t* f = ModeInfoBuffer + hw::ModeInfoWindowFunction;
     WindowFunction = f[0] | f[1] << 8 | f[2] << 16 | static_cast<uint32_t>(f[3]) << 24;
@@ -319,14 +319,14 @@ void RestoreBank() {
 
 }  // namespace
 
-void Install(ScreenOpsTable& ops) {
+void Install(ScreenOpsTable& ops, FastOpsTable&) {
   ops = {
       .SetMode = SetMode,
       .Bar = Bar,
       .ShadedTriangle = ShadedTriangle,
       .FlatTriangle = FlatTriangle,
-      .Unused1 = nullptr,
-      .Unused2 = nullptr,
+      .Unused1 = Nothing,
+      .Unused2 = Nothing,
       .Line = Line,
       .HLine = HLine,
       .VLine = VLine,

@@ -10,7 +10,14 @@ namespace tube {
 
 namespace vesa {
 
-void Install(ScreenOpsTable& ops);
+// Fills ops with this driver's routines; fast keeps the plain forms.
+void Install(ScreenOpsTable& ops, FastOpsTable& fast);
+
+// Every number is the VBE mode 100h + number.
+constexpr uint16_t DisplayMode(uint8_t number) { return static_cast<uint16_t>(0x100 + number); }
+
+// A byte a pixel, the page seen through window A one bank at a time.
+inline constexpr ScreenDriver Driver = {KindVesa, "VESA banked", Install, 1, DisplayMode};
 
 // The driver's state, all zero at program start.
 extern uint32_t WindowFunction;  // far address of the VBE window function; 0: none known

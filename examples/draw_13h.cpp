@@ -43,15 +43,10 @@ int Draw(int, char**, void*) {
 
 const run::Program run::TubeProgram = {
     .name = "draw-13h",
+    .version = run::LibraryVersion,  // the library's own examples go with its version
     .title = "Mode 13h drawing",
     .summary = "Lines, a flat and a shaded triangle and text in mode 13h; any key quits.",
-    .notes = nullptr,
-    .operands = nullptr,
-    .data = {},
     .marksFrames = true,
-    .frameName = "frame",
     .withoutScreen = "or use draw-13h-capture to make its frame without a screen",
     .main = Draw,
-    .context = nullptr,
-    .font = &run::LibraryFont,  // the runner loads it: text in the library's own font
 };

@@ -49,18 +49,15 @@ int View(int, char** argv, void*) {
 
 const run::Program run::TubeProgram = {
     .name = "pcx-view",
+    .version = run::LibraryVersion,  // the library's own examples go with its version
     .title = "PCX viewer",
     .summary =
         "Shows an 8-bit PCX picture in mode 13h, its palette mapped through the\n"
         "palette unit; any key quits.",
-    .notes = nullptr,
     .operands = "FILE",
     .checkOperands = OneFile,
-    .data = {},
     .marksFrames = true,
-    .frameName = "frame",
     .withoutScreen = "or use pcx-view-capture to make its frame without a screen",
     .main = View,
-    .context = nullptr,
     .font = nullptr,  // it draws no text
 };

@@ -59,17 +59,12 @@ int Draw(int, char**, void*) {
 
 const run::Program run::TubeProgram = {
     .name = "planar-16",
+    .version = run::LibraryVersion,  // the library's own examples go with its version
     .title = "16-colour planar patterns",
     .summary =
         "Patterned bars, opaque and see-through, and dashed lines at 640 x 480 in\n"
         "16 colours; any key quits.",
-    .notes = nullptr,
-    .operands = nullptr,
-    .data = {},
     .marksFrames = true,
-    .frameName = "frame",
     .withoutScreen = "or use planar-16-capture to make its frame without a screen",
     .main = Draw,
-    .context = nullptr,
-    .font = &run::LibraryFont,  // the runner loads it: text in the library's own font
 };

@@ -146,18 +146,14 @@ int Paint(int, char**, void*) {
 
 const run::Program run::TubeProgram = {
     .name = "shape-paint",
+    .version = run::LibraryVersion,  // the library's own examples go with its version
     .title = "Shapes and flood fills",
     .summary =
         "Circles, ellipses and boxes in mode 13h and a cross that the pointer and the "
         "arrow keys move: dragging draws white lines, a click or a tap floods the area "
         "under the cross with the next colour (Space too), the right button or B floods "
         "up to the white outlines, Escape quits.",
-    .notes = nullptr,
-    .operands = nullptr,
-    .data = {},
     .marksFrames = true,
-    .frameName = "frame",
     .withoutScreen = "or use shape-paint-capture to make its frames without a screen",
     .main = Paint,
-    .context = nullptr,
 };

@@ -1,6 +1,6 @@
-// The graphics core's state: the mode table, the routine tables, the targets,
-// colours, styles and font, with their program-start values; and the plain forms
-// of the screen's compound operations.
+// The graphics core's state: the routine tables, the installed driver's record,
+// the targets, colours, styles and font, with their program-start values; and
+// the plain forms of the screen's compound operations.
 #include "graphics/graphics.h"
 
 #include <cstring>
@@ -9,25 +9,6 @@
 #include "graphics/utils.h"
 
 namespace tube {
-
-const ModeEntry ModeTable[ModeRows] = {
-    {KindPlanar, 0x0D, 16, 320, 200},    // 1
-    {KindPlanar, 0x0E, 16, 640, 200},    // 2
-    {KindPlanar, 0x10, 16, 640, 350},    // 3
-    {KindPlanar, 0x12, 16, 640, 480},    // 4
-    {KindPlanar, 0x66, 16, 800, 600},    // 5: VBE 102h
-    {KindPlanar, 0x68, 16, 1024, 768},   // 6: VBE 104h
-    {KindPlanar, 0x6A, 16, 1280, 1024},  // 7: VBE 106h
-    {KindLinear, 0x13, 256, 320, 200},   // 8: the demo's mode
-    {KindVesa, 0x00, 256, 640, 400},     // 9: VBE 100h
-    {KindVesa, 0x01, 256, 640, 480},     // 10: VBE 101h
-    {KindVesa, 0x03, 256, 800, 600},     // 11: VBE 103h
-    {KindVesa, 0x05, 256, 1024, 768},    // 12: VBE 105h
-    {KindVesa, 0x12, 256, 640, 480},     // 13: VBE 112h
-    {KindNoDriver, 0x14, 256, 320, 200}, {KindNoDriver, 0x15, 256, 320, 240},
-    {KindNoDriver, 0x16, 256, 400, 300}, {KindNoDriver, 0x18, 256, 640, 400},
-    {KindNoDriver, 0x17, 256, 400, 600},
-};
 
 namespace {
 // A target not set up: no pixels and an empty clip, so that the routines that
@@ -52,6 +33,7 @@ FontRecord Font;
 ScreenOpsTable ScreenOps = NoScreenOps;
 ImageOpsTable ImageOps = NoImageOps;
 FastOpsTable FastOps = DefaultFastOps;
+const ScreenDriver* InstalledDriver = &NoScreenDriver;
 
 namespace {
 // The graphics core's start-up step: the font starts blank.
@@ -125,6 +107,7 @@ void ResetGraphics() {
   ScreenOps = NoScreenOps;
   ImageOps = NoImageOps;
   FastOps = DefaultFastOps;
+  InstalledDriver = &NoScreenDriver;
   ScreenTarget = ImageTarget = Unset();
   DrawColor = FillColor = WriteMode = 0;
   LinePattern = 0;

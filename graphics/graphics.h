@@ -1,7 +1,8 @@
-// The graphics core: the mode table, the screen and image routine tables and the
-// screen's compound operations, the two drawing targets, the colours and styles
-// every driver reads, and the font. The screen set-up (screen/screen.h) fills
-// this state; the drivers only read it.
+// The graphics core: the driver kinds and the record of a screen driver, the
+// screen and image routine tables and the screen's compound operations, the two
+// drawing targets, the colours and styles every driver reads, and the font. The
+// screen set-up (screen/screen.h, with the mode table) fills this state; the
+// drivers only read it.
 #pragma once
 
 #include <cstdint>
@@ -14,23 +15,47 @@ namespace tube {
 
 enum DriverKind : uint8_t { KindPlanar = 1, KindLinear = 3, KindVesa = 5, KindNoDriver = 6 };
 
+struct ScreenOpsTable;
+struct FastOpsTable;
+
+// A screen driver as the rest of the library meets it, one record in each
+// driver's own header; a row of the mode table (screen/screen.h) points at the
+// record of its kind. The screen set-up installs it and sizes the page by it,
+// the shapes ask it whether the screen can be drawn on, the tools name it.
+struct ScreenDriver {
+  uint8_t Kind;      // the DriverKind of its rows
+  const char* Name;  // "linear", "planar", "VESA banked", "no driver"
+  // Assigns every slot of ops and the compound forms it has its own of (fast
+  // holds the plain forms before); null for a kind without a driver, whose
+  // rows InitGraphics refuses.
+  void (*Install)(ScreenOpsTable& ops, FastOpsTable& fast);
+  uint8_t PixelsPerByte;  // of a row: BytesPerRow is Width / PixelsPerByte
+  // The display mode that a row's 8-bit mode number selects, as the driver's
+  // SetMode sets it: below 100h a BIOS mode, from 100h a VBE mode.
+  uint16_t (*DisplayMode)(uint8_t number);
+
+  bool CanDraw() const { return Install != nullptr; }
+};
+
+// The record of the rows without a driver; their numbers are the library's
+// own, which no mode set takes.
+inline constexpr ScreenDriver NoScreenDriver = {KindNoDriver, "no driver", nullptr, 1,
+                                                [](uint8_t number) -> uint16_t { return number; }};
+
+// The record of the driver whose routines ScreenOps holds: NoScreenDriver at
+// program start, then what InitGraphics last installed.
+extern const ScreenDriver* InstalledDriver;
+
+// One row of the mode table: the kind, the mode number handed to the driver's
+// SetMode, the colours and the size; and the record of the row's driver.
 struct ModeEntry {
   uint8_t Kind;  // DriverKind
   uint8_t Mode;  // handed to the driver's SetMode
   uint16_t Colors;
   uint16_t Width;
   uint16_t Height;
+  const ScreenDriver* Driver;  // null, or NoScreenDriver: no driver
 };
-
-inline constexpr int ModeRows = 18;
-// Row r of the table (1 to 18) is ModeTable[r - 1]; row 8 is 320 x 200 x 256.
-extern const ModeEntry ModeTable[ModeRows];
-// The row of no kind, all zero, that ModeRow gives for a number outside the
-// table: InitGraphics refuses it like a row without a driver.
-inline constexpr ModeEntry NoModeRow = {};
-inline const ModeEntry& ModeRow(int row) {
-  return row >= 1 && row <= ModeRows ? ModeTable[row - 1] : NoModeRow;
-}
 
 inline constexpr int RowOffsetCount = 801;  // rows 0 to 800
 
@@ -133,7 +158,7 @@ struct ScreenOpsTable {
   BarOp Bar;                        // filled box, corners in any order, FillColor
   ShadedTriangleOp ShadedTriangle;  // triangle shaded between palette indices c1 to c3
   FlatTriangleOp FlatTriangle;      // filled triangle, FillColor
-  UnusedOp Unused1;                 // no driver fills these two
+  UnusedOp Unused1;                 // no driver serves these two: Nothing
   UnusedOp Unused2;
   LineOp Line;            // line with both ends, DrawColor
   HLineOp HLine;          // row of pixels, ends in either order
@@ -206,9 +231,9 @@ Result Nothing(Args...) {
 
 // Both tables before a driver or an image kind is installed: every slot the
 // do-nothing routine, so a program that draws before InitGraphics, or after it
-// refused a row, draws nothing. An installed screen driver leaves the unused
-// pair null again, and an image kind leaves the slots that are not its own as
-// they were.
+// refused a row, draws nothing. An installed screen driver gives the unused pair
+// the do-nothing routine as well, and an image kind leaves the slots that are
+// not its own as they were.
 inline constexpr ScreenOpsTable NoScreenOps = {
     Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
     Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing, Nothing,
@@ -262,9 +287,9 @@ void ClearFont();
 void ResetStyles();
 
 // Restores the program-start state of this module (NoScreenOps and NoImageOps,
-// FastOps the plain forms, both targets without pixels and with an empty clip,
-// colours, styles and font zero, then ClearFont), for tests and for tools that
-// run the system more than once in one process.
+// FastOps the plain forms, InstalledDriver NoScreenDriver, both targets without pixels and with an
+// empty clip, colours, styles and font zero, then ClearFont), for tests and for tools that run the
+// system more than once in one process.
 void ResetGraphics();
 
 }  // namespace tube

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "adapter/adapter.h"
+#include "frontends/headless/headless.h"
 #include "run/capture_outputs.h"
 #include "run/key_script.h"
 #include "run/options.h"
@@ -142,8 +142,6 @@ bool WaitForKey() {
 // Keys the script has typed are waiting to be read, as a window's events are.
 void TypeAhead() { keyscript::Type(Script); }
 
-void Nothing() {}
-
 }  // namespace
 
 int RunCaptured(int argc, char** argv, const Program& program) {
@@ -241,8 +239,10 @@ int RunCaptured(int argc, char** argv, const Program& program) {
     std::string error;
     return CheckPaths(outputOptions, error) ? std::string() : error;
   });
+  const std::string version = VersionText(program);
   const options::Command command = {
       .name = name,
+      .version = version,
       .operands = program.operands != nullptr ? program.operands : "",
       .summary = summary,
       .notes = notes,
@@ -262,9 +262,8 @@ int RunCaptured(int argc, char** argv, const Program& program) {
   Enough = false;
   EscapeGiven = false;
   CountRetraces = !program.marksFrames;
-  frontend::Install({TypeAhead, WaitForKey, AtRetrace, Nothing});
-  adapter::PowerOn(adapter::Clock::Virtual);
-  adapter::SetRetraceHook(frontend::Present);
+  frontend::OpenHeadless(
+      {.pump = TypeAhead, .waitForEvent = WaitForKey, .present = AtRetrace, .close = nullptr});
   ClearKeyboard();
   keyscript::Feed(Script, 0);
   CatchStopSignals();

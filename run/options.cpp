@@ -4,10 +4,6 @@
 
 #include <cstdio>
 
-#ifndef TUBE_VERSION
-#define TUBE_VERSION "unknown"
-#endif
-
 namespace tube {
 
 namespace options {
@@ -127,7 +123,8 @@ std::optional<int> Finish(const Command& command, Parsed parsed, const std::stri
   switch (parsed) {
     case Parsed::Help: PrintHelp(command); return 0;
     case Parsed::Version:
-      std::printf("%.*s %s\n", name, command.name.data(), TUBE_VERSION);
+      std::printf("%.*s %.*s\n", name, command.name.data(),
+                  static_cast<int>(command.version.size()), command.version.data());
       return 0;
     case Parsed::Bad:
       std::fprintf(stderr, "%.*s: %s\nTry '%.*s --help' for the options.\n", name,

@@ -13,9 +13,16 @@
 #include "system/program.h"
 #include "system/signals.h"
 
+#ifndef TUBE_VERSION
+#define TUBE_VERSION "unknown"
+#endif
+
 namespace tube {
 
 namespace run {
+
+const char* const LibraryVersion = TUBE_VERSION;
+
 namespace {
 
 bool NoStopSignal() { return StopSignal() == 0; }
@@ -32,6 +39,15 @@ void LoadProgramFont(const Program& program) {
 }  // namespace
 
 bool FrameDone() { return FrameHook(); }
+
+const char* WindowTitle(const Program& program) {
+  return program.title != nullptr ? program.title : program.name;
+}
+
+std::string VersionText(const Program& program) {
+  if (program.version != nullptr) return program.version;
+  return std::string("(no version of its own; the tube library ") + LibraryVersion + ")";
+}
 
 void SetFrameHook(bool (*hook)()) { FrameHook = hook != nullptr ? hook : NoStopSignal; }
 

@@ -37,34 +37,41 @@ struct FontFile {
 // package's as the program's own build sees it.
 static constexpr FontFile LibraryFont = {"sansf16b.fnt", LibraryDataDir};
 
+// A program states its name and its main function, and of the rest only what it
+// differs in: by default it has no version of its own, its window is titled by
+// its name, it takes no operands, options or data files, and it has a frame
+// end at every vertical retrace it waits for.
 struct Program {
-  const char* name;     // messages, --help and --version start with it: "tube"
-  const char* title;    // the window's title
-  const char* summary;  // --help's paragraph on what the program does
-  const char* notes;    // --help's closing text (the keys), or null
+  const char* name;  // messages, --help and --version start with it: "tube"
+  // What --version gives after the name ("2.1"); null: it says which version
+  // of the library the program is built on.
+  const char* version = nullptr;
+  const char* title = nullptr;  // the window's title; null: the name
+  const char* summary = "";     // --help's paragraph on what the program does
+  const char* notes = nullptr;  // --help's closing text (the keys), or null
   // What the program takes after its options, for the usage line ("FILE"); null
   // when it takes nothing, and then any such word is an error.
-  const char* operands;
+  const char* operands = nullptr;
   // Checks the operands with the options, before anything starts: the one-line
   // error ("one FILE, not 2"), or empty. Null takes any.
   std::string (*checkOperands)(std::span<const std::string> operands) = nullptr;
   // The program's own options, taken and listed in --help after the runner's;
   // the values go where the options say, for the program to read.
   std::span<const options::Option> options = {};
-  std::span<const DataFile> data;
+  std::span<const DataFile> data = {};
   // The program calls FrameDone at the end of every frame. A program that does
   // not has a frame end at every vertical retrace it waits for, which is when a
   // window presents the picture.
-  bool marksFrames;
+  bool marksFrames = false;
   // What one frame is called in the capture's messages: "pass" for the demo.
-  const char* frameName;
+  const char* frameName = "frame";
   // The end of the line that says there is no display, or null: "or use
   // tube-capture to make frames without a screen".
-  const char* withoutScreen;
+  const char* withoutScreen = nullptr;
   // argv holds the name the runner's messages start with (NAME, or NAME-capture
   // in a capture), for the program's own, and the operands. Returns the exit code.
   int (*main)(int argc, char** argv, void* context);
-  void* context;
+  void* context = nullptr;
   // The font in Font when main starts: the library's own unless the program
   // names another or none (nullptr: the glyphs stay blank, and text draws
   // nothing, until the program calls LoadFont). A font in neither place gets
@@ -82,7 +89,15 @@ extern const Program TubeProgram;
 // signal came.
 bool FrameDone();
 
+// The version of the library the program is built on: "1.0.0".
+extern const char* const LibraryVersion;
+
 // The runners' side.
+
+// The window's title: the program's, else its name.
+const char* WindowTitle(const Program& program);
+// What --version gives after the program's name.
+std::string VersionText(const Program& program);
 
 // The function behind FrameDone; null restores the default (false once a stop
 // signal came).

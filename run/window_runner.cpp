@@ -54,7 +54,7 @@ bool ParseSize(std::string_view text, uint32_t& width, uint32_t& height) {
 int RunInWindow(int argc, char** argv, const Program& program) {
   argv = Utf8Arguments(argc, argv);
   frontend::WindowSettings settings;
-  settings.title = program.title;
+  settings.title = WindowTitle(program);
   settings.shotName = program.name;
   settings.width = 320 * DefaultScale;
   settings.height = 240 * DefaultScale;
@@ -103,8 +103,10 @@ int RunInWindow(int argc, char** argv, const Program& program) {
     if (scale.empty() || size.empty()) return {};
     return "--scale and --size both give the window's size: choose one";
   });
+  const std::string version = VersionText(program);
   const options::Command command = {
       .name = program.name,
+      .version = version,
       .operands = program.operands != nullptr ? program.operands : "",
       .summary = program.summary,
       .notes = program.notes != nullptr ? program.notes : "",

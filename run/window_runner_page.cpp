@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/window/window.h"
+#include "frontends/web/page.h"
 #include "run/runner.h"
 #include "run/window_runner.h"
 #include "system/frontend.h"
@@ -37,14 +37,7 @@ int RunInWindow(int argc, char** argv, const Program& program) {
   }
   SetProgramArgument(argv[0]);
   WarnAboutData(program, program.name);
-  frontend::WindowSettings settings;
-  settings.title = program.title;
-  settings.shotName = program.name;
-  std::string error;
-  if (!frontend::OpenWindow(settings, error)) {
-    Say(program.name, error);
-    return 1;
-  }
+  frontend::OpenPage(WindowTitle(program));
   const int code = CallMain(program, program.name, operands);
   frontend::Shutdown();
   return code;

@@ -1,13 +1,10 @@
-// InitGraphics choosing a driver by the mode's kind, SetImageTarget choosing the
+// InitGraphics installing the driver a row names, SetImageTarget choosing the
 // image routines by the image's kind, the retrace wait and the return to text mode.
 #include "screen/screen.h"
 
 #include "adapter/hardware.h"
 #include "drivers/image16.h"
 #include "drivers/image256.h"
-#include "drivers/linear.h"
-#include "drivers/planar.h"
-#include "drivers/vesa.h"
 #include "palette/palette.h"
 
 namespace tube {
@@ -27,19 +24,19 @@ void FillRowOffsets(Target& target, uint16_t height) {
 
 bool InitGraphics(const ModeEntry& entry) {
   FastOps = DefaultFastOps;
-  switch (entry.Kind) {
-    case KindLinear: linear::Install(ScreenOps, FastOps); break;
-    case KindVesa: vesa::Install(ScreenOps); break;
-    case KindPlanar: planar::Install(ScreenOps); break;
-    default: return false;  // no driver: leave the display alone
-  }
+  const ScreenDriver* driver = entry.Driver;
+  // No driver, or an entry made by hand whose kind is not its record's: leave
+  // the display alone.
+  if (driver == nullptr || !driver->CanDraw() || driver->Kind != entry.Kind) return false;
+  driver->Install(ScreenOps, FastOps);
+  InstalledDriver = driver;
   ScreenTarget.Kind = entry.Kind;
   ScreenTarget.Mode = entry.Mode;
   ColorCount = entry.Colors;
   ScreenTarget.Width = entry.Width;
   ScreenTarget.Height = entry.Height;
   TargetBase = hw::DisplayWindow();
-  BytesPerRow = entry.Kind == KindPlanar ? entry.Width / 8u : entry.Width;
+  BytesPerRow = entry.Width / driver->PixelsPerByte;
   ScreenRect = {0, 0, static_cast<int16_t>(entry.Width - 1),
                 static_cast<int16_t>(entry.Height - 1)};
   Viewport = ScreenRect;

@@ -1,4 +1,4 @@
-// The screen set-up: opening a mode of the mode table (the driver of its kind
+// The screen set-up: the mode table, opening a mode of it (the row's driver
 // installed in ScreenOps, the palette unit opened), choosing the image routines
 // for an image target, the retrace wait and the return to text mode. It sits
 // above the drivers and the palette unit, the only place that picks between them;
@@ -10,8 +10,19 @@
 
 namespace tube {
 
-// Installs the driver of the entry's kind and switches the display to its mode.
-// Returns false, before touching the display, for a kind that has no driver.
+inline constexpr int ModeRows = 18;
+// Row r of the table (1 to 18) is ModeTable[r - 1]; row 8 is 320 x 200 x 256.
+// Each row names its driver's record (modes.cpp).
+extern const ModeEntry ModeTable[ModeRows];
+// The row of no kind, all zero and without a driver, that ModeRow gives for a
+// number outside the table: InitGraphics refuses it like a row without a driver.
+inline constexpr ModeEntry NoModeRow = {};
+inline const ModeEntry& ModeRow(int row) {
+  return row >= 1 && row <= ModeRows ? ModeTable[row - 1] : NoModeRow;
+}
+
+// Installs the entry's driver and switches the display to its mode. Returns
+// false, before touching the display, for an entry whose record has no driver.
 bool InitGraphics(const ModeEntry& entry);
 // Makes image the target of ImageOps: its size, clip rectangle and row table,
 // and the image routines of its kind (chunky or planar). Returns false, with the

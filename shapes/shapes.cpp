@@ -16,12 +16,12 @@ namespace {
 
 Target& SurfaceTarget() { return DrawSurface == OnImage ? ImageTarget : ScreenTarget; }
 
-// A surface is set up once InitGraphics or SetImageTarget has given it a kind.
+// A surface is set up once InitGraphics has installed a driver that draws, or
+// SetImageTarget has given the image target a kind.
 bool SetUp() {
   if (DrawSurface == OnImage)
     return ImageTarget.Kind == ImageChunky || ImageTarget.Kind == ImagePlanar;
-  return ScreenTarget.Kind == KindPlanar || ScreenTarget.Kind == KindLinear ||
-         ScreenTarget.Kind == KindVesa;
+  return InstalledDriver->CanDraw();
 }
 
 Rect Meet(const Rect& a, const Rect& b) {

@@ -25,9 +25,10 @@ std::string ProgramPath() {
   return path.empty() ? Argument : path;
 }
 
-std::string ProgramFolder() {
-  const std::string path = ProgramPath();
-  return path.substr(0, path.find_last_of("\\/") + 1);  // npos + 1: no folder
+std::string ProgramFolder() { return FolderOf(ProgramPath()); }
+
+std::string FolderOf(std::string_view path) {
+  return std::string(path.substr(0, path.find_last_of("\\/") + 1));  // npos + 1: no folder
 }
 
 }  // namespace tube

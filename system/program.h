@@ -11,10 +11,12 @@ void SetProgramArgument(const char* argv0);
 // Makes ProgramPath() report a file in dir (the capture tool's --data).
 void SetProgramDirectory(std::string_view dir);
 std::string ProgramPath();
-// The folder ProgramPath lies in, whole and ending in its separator (either
-// slash), or empty when the path names no folder: where a program's data files
-// are looked for first.
+// The folder ProgramPath lies in, FolderOf it: where a program's data files are
+// looked for first.
 std::string ProgramFolder();
+// The folder part of path, whole and ending in its separator (either slash),
+// or empty when the path names no folder.
+std::string FolderOf(std::string_view path);
 
 // The executable's full path as the system tells it, or empty where it cannot:
 // the one part of ProgramPath that differs between systems.

@@ -13,7 +13,7 @@
 
 #include "app/demo.h"
 #include "assets/font.h"
-#include "encoders/pcx_writer.h"
+#include "assets/pcx_writer.h"
 #include "graphics/graphics.h"
 #include "system/program.h"
 

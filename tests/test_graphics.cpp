@@ -16,6 +16,7 @@
 
 #include "adapter/adapter.h"
 #include "adapter/hardware.h"
+#include "adapter/vga.h"
 #include "drivers/linear.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
@@ -36,28 +37,30 @@ class GraphicsCore : public ScreenTest {
 };
 
 // What InitGraphics of each row with a driver gives, as the adapter and the
-// drivers show it: the picture's size, the colours, the bytes of a row.
+// drivers show it: the picture's size, the colours, the bytes of a row, and the
+// BIOS or VBE mode the adapter is put in.
 struct ModeFacts {
   uint16_t width, height, colors;
   uint32_t bytesPerRow;
   // Where the far corner's byte shows: a planar page larger than the 64 KB
   // segment wraps, so its lower rows show upper ones again.
   int cornerShown;
+  uint16_t displayMode;
 };
 const ModeFacts RowFacts[] = {
-    {320, 200, 16, 40, 1},      // 1
-    {640, 200, 16, 80, 1},      // 2
-    {640, 350, 16, 80, 1},      // 3
-    {640, 480, 16, 80, 1},      // 4
-    {800, 600, 16, 100, 1},     // 5
-    {1024, 768, 16, 128, 2},    // 6
-    {1280, 1024, 16, 160, 3},   // 7
-    {320, 200, 256, 320, 1},    // 8
-    {640, 400, 256, 640, 1},    // 9
-    {640, 480, 256, 640, 1},    // 10
-    {800, 600, 256, 800, 1},    // 11
-    {1024, 768, 256, 1024, 1},  // 12
-    {640, 480, 256, 640, 1},    // 13
+    {320, 200, 16, 40, 1, 0x0D},       // 1
+    {640, 200, 16, 80, 1, 0x0E},       // 2
+    {640, 350, 16, 80, 1, 0x10},       // 3
+    {640, 480, 16, 80, 1, 0x12},       // 4
+    {800, 600, 16, 100, 1, 0x102},     // 5
+    {1024, 768, 16, 128, 2, 0x104},    // 6
+    {1280, 1024, 16, 160, 3, 0x106},   // 7
+    {320, 200, 256, 320, 1, 0x13},     // 8
+    {640, 400, 256, 640, 1, 0x100},    // 9
+    {640, 480, 256, 640, 1, 0x101},    // 10
+    {800, 600, 256, 800, 1, 0x103},    // 11
+    {1024, 768, 256, 1024, 1, 0x105},  // 12
+    {640, 480, 256, 640, 1, 0x112},    // 13
 };
 
 size_t Count(const Picture& p, uint8_t value) {
@@ -74,6 +77,10 @@ TEST_P(EachRow, InitGraphicsGivesThePictureOfItsRow) {
   ScreenOps.Clear();
   ASSERT_TRUE(InitGraphics(ModeRow(Row())));
   EXPECT_FALSE(adapter::InTextMode());
+  // The mode the row's record says its number selects is the one set.
+  EXPECT_EQ(vga::Mode.Number, m.displayMode);
+  EXPECT_EQ(ModeRow(Row()).Driver->DisplayMode(ModeRow(Row()).Mode), m.displayMode);
+  EXPECT_EQ(InstalledDriver, ModeRow(Row()).Driver);
   EXPECT_EQ(adapter::PictureWidth(), m.width);
   EXPECT_EQ(adapter::PictureHeight(), m.height);
   EXPECT_EQ(ColorCount, m.colors);
@@ -278,8 +285,10 @@ TEST_F(GraphicsCore, WithoutADriverEverySlotDrawsNothing) {
   EXPECT_EQ(CallEverySlot(ScreenOps), 0u);
   EXPECT_EQ(CallEverySlot(ImageOps), 0u);
 
-  const ModeEntry odd = {2, 0x13, 256, 320, 200};
-  std::vector<std::pair<std::string, ModeEntry>> refused = {{"kind 2", odd}};
+  // A kind the record it names does not have, and an entry that names none.
+  const ModeEntry odd = {2, 0x13, 256, 320, 200, &linear::Driver};
+  const ModeEntry bare = {KindLinear, 0x13, 256, 320, 200, nullptr};
+  std::vector<std::pair<std::string, ModeEntry>> refused = {{"kind 2", odd}, {"no record", bare}};
   for (int row : {14, 15, 16, 17, 18, 0, 19}) {
     refused.push_back({"row " + std::to_string(row), ModeRow(row)});
   }
@@ -287,6 +296,7 @@ TEST_F(GraphicsCore, WithoutADriverEverySlotDrawsNothing) {
     SCOPED_TRACE(name);
     ResetGraphics();
     EXPECT_FALSE(InitGraphics(entry));
+    EXPECT_EQ(InstalledDriver, &NoScreenDriver);
     EXPECT_EQ(Held(ScreenSlots()), empty24);
     EXPECT_EQ(CallEverySlot(ScreenOps), 0u);
     EXPECT_TRUE(adapter::InTextMode());
@@ -314,6 +324,43 @@ TEST_F(GraphicsCore, TheLinearRoutinesDrawNothingBeforeInitGraphics) {
   forms.FlatCell(0, 0, 50, 0, 0, 50, 50, 50);
   forms.BarGrid(0, 0, 10, 10, 4, 4, 1);
   EXPECT_EQ(TargetBase, nullptr);
+}
+
+// Each row takes its kind from the record it names, one record a kind: the rows
+// of one kind share it, no two records share a kind or a name, only the record
+// of the rows without a driver has no Install, and a driver's rows split into
+// whole bytes.
+TEST_F(GraphicsCore, EveryRowNamesTheRecordOfItsKind) {
+  std::map<uint8_t, const ScreenDriver*> byKind;
+  std::map<std::string, uint8_t> byName;
+  for (int row = 1; row <= ModeRows; ++row) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    const ModeEntry& m = ModeRow(row);
+    ASSERT_NE(m.Driver, nullptr);
+    EXPECT_EQ(m.Kind, m.Driver->Kind);
+    EXPECT_EQ(m.Driver->CanDraw(), m.Driver != &NoScreenDriver);
+    EXPECT_EQ(m.Kind == KindNoDriver, m.Driver == &NoScreenDriver);
+    EXPECT_EQ(byKind.emplace(m.Kind, m.Driver).first->second, m.Driver) << "two records, one kind";
+    EXPECT_EQ(byName.emplace(m.Driver->Name, m.Kind).first->second, m.Kind) << m.Driver->Name;
+    ASSERT_GE(m.Driver->PixelsPerByte, 1);
+    EXPECT_EQ(m.Width % m.Driver->PixelsPerByte, 0);
+  }
+}
+
+// An entry is served by the record it names: a copy of row 8 without its record
+// is refused and leaves the display alone, and with the record named again it
+// is served by that record's routines.
+TEST_F(GraphicsCore, AnEntryIsServedByTheRecordItNames) {
+  ModeEntry entry = ModeRow(8);
+  entry.Driver = nullptr;
+  EXPECT_FALSE(InitGraphics(entry));
+  EXPECT_EQ(InstalledDriver, &NoScreenDriver);
+  EXPECT_TRUE(adapter::InTextMode());
+  entry.Driver = &linear::Driver;
+  ASSERT_TRUE(InitGraphics(entry));
+  EXPECT_EQ(InstalledDriver, &linear::Driver);
+  EXPECT_EQ(ScreenOps.Clear, linear::Clear);
+  CloseGraphics();
 }
 
 // An image of a kind the image routines do not serve is refused as the target:
@@ -366,21 +413,21 @@ TEST_F(GraphicsCore, EveryModeInstallsTheWholeTableOfItsKind) {
   // Slot by slot in table order, the unused pair after FlatTriangle.
   const std::map<int, std::string> held = {
       {KindLinear,
-       "oooo--ooooooooo"
+       "ooooeeooooooooo"
        "ee"
        "oo"
        "ooo"
        "ee"
        "ooo"},
       {KindVesa,
-       "oooo--ooooooooo"
+       "ooooeeooooooooo"
        "ee"
        "oo"
        "ooo"
        "oo"
        "ooo"},
       {KindPlanar,
-       "oooo--ooooooooo"
+       "ooooeeooooooooo"
        "oo"
        "oo"
        "eee"

@@ -16,7 +16,7 @@
 #include "app/demo.h"
 #include "assets/font.h"
 #include "assets/pcx.h"
-#include "encoders/pcx_writer.h"
+#include "assets/pcx_writer.h"
 #include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "palette/palette.h"

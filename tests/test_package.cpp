@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "encoders/pcx_writer.h"
+#include "assets/pcx_writer.h"
 #include "system/program.h"
 #include "tests/shell.h"
 
@@ -125,9 +125,7 @@ int Main(int, char**, void*) {
 }  // namespace
 
 const tube::run::Program tube::run::TubeProgram = {
-    .name = "text", .title = "Text", .summary = "A line in the library's font.",
-    .notes = nullptr, .operands = nullptr, .data = {}, .marksFrames = true,
-    .frameName = "frame", .withoutScreen = nullptr, .main = Main, .context = nullptr,
+    .name = "text", .summary = "A line in the library's font.", .marksFrames = true, .main = Main,
 };
 )";
   }
@@ -244,9 +242,8 @@ int Main(int argc, char** argv, void*) {
 }  // namespace
 
 const run::Program run::TubeProgram = {
-    .name = "tour", .title = "Tour", .summary = "The usual routines in one frame.",
-    .notes = nullptr, .operands = "FILE", .data = {}, .marksFrames = true,
-    .frameName = "frame", .withoutScreen = nullptr, .main = Main, .context = nullptr,
+    .name = "tour", .summary = "The usual routines in one frame.", .operands = "FILE",
+    .marksFrames = true, .main = Main,
 };
 )";
   }
@@ -284,9 +281,7 @@ int Main(int, char**, void*) {
 }  // namespace
 
 const tube::run::Program tube::run::TubeProgram = {
-    .name = "x11", .title = "X11", .summary = "The library beside X11.",
-    .notes = nullptr, .operands = nullptr, .data = {}, .marksFrames = true,
-    .frameName = "frame", .withoutScreen = nullptr, .main = Main, .context = nullptr,
+    .name = "x11", .summary = "The library beside X11.", .marksFrames = true, .main = Main,
 };
 )";
   }

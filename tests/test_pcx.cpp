@@ -13,7 +13,7 @@
 
 #include "adapter/adapter.h"
 #include "assets/pcx.h"
-#include "encoders/pcx_writer.h"
+#include "assets/pcx_writer.h"
 #include "graphics/graphics.h"
 #include "palette/palette.h"
 #include "screen/screen.h"

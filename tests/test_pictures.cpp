@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "assets/pcx.h"
-#include "encoders/pcx_writer.h"
+#include "assets/pcx_writer.h"
 #include "graphics/graphics.h"
 #include "graphics/image.h"
 #include "palette/palette.h"

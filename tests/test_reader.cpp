@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "assets/pcx_writer.h"
 #include "assets/reader.h"
-#include "encoders/pcx_writer.h"
 #include "system/heap.h"
 
 using namespace tube;

@@ -345,6 +345,41 @@ int CaptureWith(const run::Program& program, std::vector<std::string> args, std:
   return code;
 }
 
+// A record that names only the program and its main function runs with the
+// defaults: frames at the retraces it waits for, its name as the window's
+// title, and a --version that says it has none of its own; a version given is
+// what --version says.
+TEST_F(Runner, AProgramStatesOnlyWhatItDiffersIn) {
+  const run::Program least = {.name = "least", .main = KeyViewer};
+  EXPECT_STREQ(run::WindowTitle(least), "least");
+  int first = 0;
+  EXPECT_EQ(Capture(least, {}, first), 0);
+  EXPECT_EQ(shot.size(), 64000u + 768u) << "a frame when it first waited";
+  run::Program titled = least;
+  titled.title = "Least of all";
+  EXPECT_STREQ(run::WindowTitle(titled), "Least of all");
+
+  run::Program versioned = least;
+  versioned.version = "2.1";
+  struct Case {
+    const run::Program* program;
+    std::string out;
+  } const cases[] = {
+      {&least, std::string("least-capture (no version of its own; the tube library ") +
+                   run::LibraryVersion + ")\n"},
+      {&versioned, "least-capture 2.1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out);
+    std::string err;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(CaptureWith(*c.program, {"--version"}, err), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out);
+    EXPECT_EQ(err, "");
+  }
+  EXPECT_STRNE(run::LibraryVersion, "");
+}
+
 TEST_F(Runner, TheProgramSpeaksInTheRunnersNameAndChecksItsOperandsFirst) {
   static std::string name;
   static int calls;
@@ -584,8 +619,8 @@ TEST(RunnerDeathTest, WithoutARunnerTheFirstGraphicsModeSaysNothingShowsIt) {
         std::exit(0);
       },
       testing::ExitedWithCode(0),
-      "^test_runner: the library cannot show a screen without a runner: use run::RunInWindow "
-      "or run::RunCaptured\n$");
+      "^test_runner: the library cannot show a screen without a runner: start the program "
+      "through the window runner or the capture runner\n$");
   EXPECT_EXIT(
       {
         frontend::OpenHeadless();

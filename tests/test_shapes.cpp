@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "drivers/linear.h"
 #include "drivers/vesa.h"
 #include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
@@ -474,7 +475,7 @@ void CountBar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 
 TEST(Shapes, EveryPixelIsSetOnce) {
   ResetGraphics();
-  ScreenTarget.Kind = KindLinear;
+  InstalledDriver = &linear::Driver;  // the counting routines stand in for its own
   ScreenRect = Viewport = {0, 0, 319, 199};
   ScreenOps.PutPixel = [](int16_t x, int16_t y) { Count(x, y, DrawColor); };
   ScreenOps.GetPixel = [](int16_t x, int16_t y) {

@@ -27,23 +27,16 @@ using namespace tube;
 
 namespace {
 
-const char* KindName(uint8_t kind) {
-  switch (kind) {
-    case KindPlanar: return "planar";
-    case KindLinear: return "linear";
-    case KindVesa: return "VESA banked";
-    default: return "no driver";
-  }
-}
-
-// The stored mode number and what it selects, as the README's mode table has
-// them: the planar driver takes numbers above 100 as VBE modes 100h + (n - 100),
-// the VESA driver every number as VBE mode 100h + n.
+// The stored mode number and the display mode it selects, as the row's driver
+// decodes it: "12h (BIOS)", "66h (VBE 102h)", or "14h (BIOS 13h)" for a BIOS
+// mode of another number.
 std::string ModeName(const ModeEntry& m) {
   char text[32];
-  if (m.Kind == KindVesa || (m.Kind == KindPlanar && m.Mode > 100)) {
-    const int vbe = 0x100 + m.Mode - (m.Kind == KindPlanar ? 100 : 0);
-    std::snprintf(text, sizeof text, "%02Xh (VBE %03Xh)", m.Mode, vbe);
+  const uint16_t number = m.Driver->DisplayMode(m.Mode);
+  if (number >= 0x100) {
+    std::snprintf(text, sizeof text, "%02Xh (VBE %03Xh)", m.Mode, number);
+  } else if (number != m.Mode) {
+    std::snprintf(text, sizeof text, "%02Xh (BIOS %02Xh)", m.Mode, number);
   } else {
     std::snprintf(text, sizeof text, "%02Xh (BIOS)", m.Mode);
   }
@@ -197,7 +190,7 @@ void DrawCard(int row, const ModeEntry& m) {
   std::snprintf(title, sizeof title, "Row %d: %d x %d, %d colours", row, m.Width, m.Height,
                 m.Colors);
   Label(W * 0.34, 2, title);
-  std::snprintf(title, sizeof title, "%s, mode %s", KindName(m.Kind), ModeName(m).c_str());
+  std::snprintf(title, sizeof title, "%s, mode %s", m.Driver->Name, ModeName(m).c_str());
   Label(W * 0.34, 18, title);
   if (wraps) {
     std::snprintf(title, sizeof title, "rows from %u on repeat the top: 64 KB planes", reachable);
@@ -222,7 +215,7 @@ void DrawCard(int row, const ModeEntry& m) {
 
 constexpr const char* Name = "vga-gallery";
 
-// The rows whose kind has no driver, named once: "rows 14 to 18".
+// The rows without a driver, named once: "rows 14 to 18".
 std::string RowsWithoutDriver() {
   int first = 0, last = 0;
   std::string rows;
@@ -234,7 +227,7 @@ std::string RowsWithoutDriver() {
     first = 0;
   };
   for (int row = 1; row <= ModeRows; ++row) {
-    if (ModeRow(row).Kind != KindNoDriver) {
+    if (ModeRow(row).Driver->CanDraw()) {
       flush();
     } else if (first == 0) {
       first = last = row;
@@ -246,19 +239,10 @@ std::string RowsWithoutDriver() {
   return rows;
 }
 
-// Sets the row's mode and draws its card; false for a row that cannot be set
-// up, which is named on the terminal the first time only.
+// Sets the row's mode and draws its card; false for a row without a driver.
 bool ShowRow(int row) {
-  static bool named[ModeRows + 1] = {};
   const ModeEntry& m = ModeRow(row);
-  if (!InitGraphics(m)) {
-    if (m.Kind != KindNoDriver && !named[row]) {
-      std::fprintf(stderr, "%s: row %d (%d x %d, %d colours) cannot be set up, left out\n", Name,
-                   row, m.Width, m.Height, m.Colors);
-    }
-    named[row] = true;
-    return false;
-  }
+  if (!InitGraphics(m)) return false;
   DrawCard(row, m);
   return true;
 }
@@ -338,8 +322,8 @@ int Browse(int, char**, void*) {
 }
 
 constexpr const char* Summary =
-    "A test card for each row of the mode table that has a driver (rows 1 to 13),\n"
-    "drawn through the screen routines alone, in a window.";
+    "A test card for each row of the mode table that has a driver, drawn through\n"
+    "the screen routines alone, in a window.";
 constexpr const char* Keys =
     "keys:\n"
     "  Space, Right  the next row\n"
@@ -369,17 +353,14 @@ int main(int argc, char** argv) {
     notes.append("\nRows ").append(rows).append(" have no driver and are left out.\n");
   const run::Program gallery = {
       .name = Name,
+      .version = run::LibraryVersion,
       .title = "VGA gallery",
       .summary = Summary,
       .notes = notes.c_str(),
-      .operands = nullptr,
       .options = GalleryOptions,
-      .data = {},
-      .marksFrames = false,
       .frameName = "card",
       .withoutScreen = "or use --capture DIR to write the cards as PNG files",
       .main = Browse,
-      .context = nullptr,
   };
   return run::RunInWindow(argc, argv, gallery);
 }

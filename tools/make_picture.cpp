@@ -10,7 +10,7 @@
 #include <numbers>
 #include <vector>
 
-#include "encoders/pcx_writer.h"
+#include "assets/pcx_writer.h"
 
 using namespace tube;
 

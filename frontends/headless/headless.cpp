@@ -1,9 +1,8 @@
-// The headless front end: nothing to show and no events to wait for, so a
-// program that waits for a key with none queued gets 0 at once.
+// The headless front end: nothing to show of its own, events only from its
+// driver, the adapter on the virtual clock.
 #include "frontends/headless/headless.h"
 
-#include "adapter/adapter.h"
-#include "system/frontend.h"
+#include "frontends/common/open.h"
 
 namespace tube {
 
@@ -13,10 +12,12 @@ void Nothing() {}
 bool NoEvent() { return false; }
 }  // namespace
 
-void OpenHeadless() {
-  Install({Nothing, NoEvent, Nothing, Nothing});
-  adapter::PowerOn(adapter::Clock::Virtual);
-  adapter::SetRetraceHook(Present);
+void OpenHeadless(const Hooks& driver) {
+  Open({driver.pump != nullptr ? driver.pump : Nothing,
+        driver.waitForEvent != nullptr ? driver.waitForEvent : NoEvent,
+        driver.present != nullptr ? driver.present : Nothing,
+        driver.close != nullptr ? driver.close : Nothing},
+       adapter::Clock::Virtual);
 }
 
 }  // namespace frontend

@@ -4,10 +4,8 @@
 // and its keys held and its pointer into the key state and Pointer, and waits
 // for keys through the browser's timer.
 // The blocking frame loop runs unchanged under ASYNCIFY (the retrace wait sleeps
-// in sleep.cpp). This folder is the only code that sees emscripten; the page's
-// side of it is pre.js.
-#include "system/frontend.h"
-
+// in the system's sleep_web.cpp). Of the front ends only this folder sees
+// emscripten; the page's side of it is pre.js.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -18,7 +16,8 @@
 
 #include "adapter/adapter.h"
 #include "frontends/common/key_table.h"
-#include "frontends/window/window.h"
+#include "frontends/common/open.h"
+#include "frontends/web/page.h"
 #include "system/keyboard.h"
 #include "system/pointer.h"
 
@@ -157,8 +156,7 @@ void WebClose() {
 
 namespace frontend {
 
-// The page sizes the canvas itself; of the settings only the title applies.
-bool OpenWindow(const WindowSettings& settings, std::string&) {
+void OpenPage(const char* title) {
   Shutdown();
   // Each code with what it types, so that the page knows a key as the program will.
   std::string table;
@@ -166,11 +164,8 @@ bool OpenWindow(const WindowSettings& settings, std::string&) {
     if (!keytable::Types(key)) continue;  // its character comes as typed
     table.append(key.code).append("=").append(std::to_string(key.character)).append(" ");
   }
-  tube_open(settings.title, table.c_str());
-  Install({WebPump, WebWaitForEvent, WebPresent, WebClose});
-  adapter::PowerOn(adapter::Clock::Real);
-  adapter::SetRetraceHook(frontend::Present);
-  return true;
+  tube_open(title, table.c_str());
+  Open({WebPump, WebWaitForEvent, WebPresent, WebClose}, adapter::Clock::Real);
 }
 
 }  // namespace frontend

@@ -17,6 +17,7 @@
 
 #include "adapter/adapter.h"
 #include "frontends/common/key_table.h"
+#include "frontends/common/open.h"
 #include "frontends/window/desktop.h"
 #include "frontends/window/display.h"
 #include "frontends/window/screenshot.h"
@@ -504,9 +505,7 @@ bool OpenWindow(const WindowSettings& settings, std::string& error) {
   ShowPointer(settings.fullScreen);
   VisibleSize(SdlWindow, VisibleWidth, VisibleHeight);
   SDL_StartTextInput();
-  Install({WindowPump, WindowWaitForEvent, WindowPresent, DestroyWindow});
-  adapter::PowerOn(adapter::Clock::Real);
-  adapter::SetRetraceHook(frontend::Present);
+  Open({WindowPump, WindowWaitForEvent, WindowPresent, DestroyWindow}, adapter::Clock::Real);
   return true;
 }
 

@@ -1,5 +1,4 @@
-// The window front end: the SDL2 window natively, the page's canvas in the
-// browser build. Only the window runner opens it.
+// The window front end: the SDL2 window. Only the window runner opens it.
 #pragma once
 
 #include <string>

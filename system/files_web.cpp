@@ -1,13 +1,13 @@
 // The file service in the browser: the page fetches the data files from beside
 // itself before the program starts (pre.js), and a file opened here is a copy of
 // one of them. No emscripten file system is built in, which keeps the page small.
-#include "system/files.h"
-
 #include <emscripten.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "system/files.h"
 
 namespace tube {
 

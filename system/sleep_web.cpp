@@ -2,9 +2,9 @@
 // page paints and takes keys while the program waits. A thread sleep would
 // busy-wait on the browser's main thread and freeze the page. And how coarse
 // the browser's clock is.
-#include "system/sleep.h"
-
 #include <emscripten.h>
+
+#include "system/sleep.h"
 
 namespace tube {
 

@@ -1,6 +1,6 @@
 // The PCX encoder behind the picture builder and the test fixtures, and the
 // saving of images and of the screen with the palette unit's colours.
-#include "encoders/pcx_writer.h"
+#include "assets/pcx_writer.h"
 
 #include <cstdio>
 #include <cstring>
