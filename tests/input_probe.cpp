@@ -62,12 +62,6 @@ const run::Program run::TubeProgram = {
     .name = "input-probe",
     .title = "Input probe",
     .summary = "Prints its pace, the keys held and the pointer; Escape quits.",
-    .notes = nullptr,
-    .operands = nullptr,
-    .data = {},
     .marksFrames = true,
-    .frameName = "frame",
-    .withoutScreen = nullptr,
     .main = Probe,
-    .context = nullptr,
 };
