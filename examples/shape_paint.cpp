@@ -106,6 +106,9 @@ int Paint(int, char**, void*) {
     pointerX = Pointer.X;
     pointerY = Pointer.Y;
     if (Pointer.Presses[0] != leftPresses) {
+      // Where the pointer is as the press is seen, even if it was let go before.
+      x = Clamp(Pointer.X, Left, Right);
+      y = Clamp(Pointer.Y, Top, Bottom);
       leftPresses = Pointer.Presses[0];
       pressed = true;
       dragged = false;

@@ -227,7 +227,10 @@ function tubePointerDown(event) {
 function tubeWheel(event) {
   if (event.deltaY) tubeInputAdd(5, '', event.deltaY < 0 ? 1 : -1);
 }
-function tubeLeave(event) { if (!event.relatedTarget) tubeInputAdd(6); }
+// The mouse leaving the page; a finger lifted still points where it was.
+function tubeLeave(event) {
+  if (!event.relatedTarget && event.pointerType !== 'touch') tubeInputAdd(6);
+}
 function tubeBlur() { tubeInputAdd(7); }
 function tubeStripDown(event) { tubeInputAdd(8, event.currentTarget.dataset.key, 1); }
 function tubeStripUp(event) { tubeInputAdd(8, event.currentTarget.dataset.key, 0); }

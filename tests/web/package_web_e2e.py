@@ -297,9 +297,9 @@ def probe_tests(browser, build):
         x, y = at_pixel(box, 40, 60)
         expect_line(browser, "the finger moved", lambda: touch(browser, "touchMove", [(x, y)]),
                     "keys - | pointer 40 60 in b1 p1")
-        # Lifted, it points nowhere: where it was last, not inside.
+        # Lifted, it still points where it was.
         expect_line(browser, "the finger lifted", lambda: touch(browser, "touchEnd", []),
-                    "keys - | pointer 40 60 out b0 p1 0 0")
+                    "keys - | pointer 40 60 in b0 p1 0 0")
         check(browser.evaluate("window.scrollX === 0 && window.scrollY === 0"),
               "the finger scrolled nothing")
         key_event(browser, "rawKeyDown", "Escape", "Escape", 27)
