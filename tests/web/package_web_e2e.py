@@ -317,22 +317,41 @@ def paint_tests(browser, build):
         browser.page("Emulation.setDeviceMetricsOverride", **PHONE)
         browser.page("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         browser.navigate(server.url("index.html"))
-        browser.wait_for("Module.tubePresents > 5")
+        browser.wait_for("window.Module && Module.tubePresents > 5")
         box = canvas_box(browser)
+        white = (255, 255, 255)
+
+        def pixel(x, y):
+            return tuple(browser.evaluate(
+                "Array.from(document.getElementById('screen').getContext('2d')"
+                ".getImageData(%d, %d, 1, 1).data.slice(0, 3))" % (x, y)))
+
+        def cross_at(x, y, what):
+            """Waits for the program to have drawn its cross (white, arms of
+            three) at (x, y): it has seen the finger there."""
+            deadline = time.monotonic() + 10
+            while not (pixel(x, y) == pixel(x + 3, y) == pixel(x, y + 3) == white):
+                if time.monotonic() > deadline:
+                    check(False, "shape-paint on a phone: no cross at (%d, %d) %s" % (x, y, what))
+                    return
+                time.sleep(0.05)
+
+        # The drag, a frame seen at each of its points.
         touch(browser, "touchStart", [at_pixel(box, 40, 100)])
-        time.sleep(0.1)
+        cross_at(40, 100, "where the finger went down")
         for step in range(1, 7):
             touch(browser, "touchMove", [at_pixel(box, 40 + 10 * step, 100 - 7 * step)])
-            time.sleep(0.05)
-        time.sleep(0.1)
+            cross_at(40 + 10 * step, 100 - 7 * step, "where the finger moved")
         touch(browser, "touchEnd", [])
         time.sleep(0.2)
         touch(browser, "touchStart", [at_pixel(box, 20, 40)])
-        time.sleep(0.1)
+        cross_at(20, 40, "where the finger tapped")
         touch(browser, "touchEnd", [])
-        time.sleep(0.3)
+        deadline = time.monotonic() + 5
+        while pixel(10, 30) != (0, 170, 0) and time.monotonic() < deadline:
+            time.sleep(0.05)
         _, _, pixels = canvas(browser)
-        white, green, black = (255, 255, 255), (0, 170, 0), (0, 0, 0)
+        green, black = (0, 170, 0), (0, 0, 0)
         for x, y, want, what in ((40, 100, white, "where the drag began"),
                                  (100, 58, white, "where it ended"),
                                  (10, 30, green, "the ground the tap filled"),
