@@ -3,8 +3,8 @@
 # (<tube/...>) with the tree's warnings, its lines numbered as the page numbers
 # them. A block that defines run::TubeProgram is a whole program: it is linked
 # with the capture runner's main, and the test doc_NAME_N runs it headless for
-# three frames in a folder of its own. Any other block is compiled only. Editing the page configures
-# anew, so a block added is a block built.
+# three frames in a folder of its own. Any other block is compiled only.
+# Editing the page configures anew, so a block added is a block built.
 function(tube_doc_snippets markdown)
   get_filename_component(page ${markdown} NAME_WE)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${markdown})
