@@ -1,6 +1,6 @@
 # The commands of the README: make run, make test, make build, make install, make bench,
 # make soak, make fuzz, make web, make serve, make install-web, make deb, make web-zip,
-# make windows.
+# make windows, make windows-sdk.
 # Each installs what it needs (tools/install-deps.sh) and builds only what it uses.
 BUILD := build
 SAN := build/san
@@ -15,8 +15,9 @@ WEB_CMAKE := build/web-cmake
 WEB_PACKAGES := emscripten chromium python3
 WINDOWS := build/windows
 WINDOWS_CMAKE := build/windows-cmake
-# The cross compiler, and dpkg-dev for apt-get source (tools/windows-deps.sh).
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix dpkg-dev
+# The cross compiler, dpkg-dev for apt-get source (tools/windows-deps.sh),
+# python3 for the programs' icon and zip for the zips.
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix dpkg-dev python3 zip
 WINE_PACKAGES := wine wine64
 # The makes below this one, cmake --build's and this file's own, keep quiet
 # about the folders they enter and leave.
@@ -25,7 +26,8 @@ MAKEFLAGS += --no-print-directory
 # node from elsewhere does not search.
 export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
-.PHONY: run test build install install-web bench soak fuzz clean web web-build serve windows windows-build
+.PHONY: run test build install install-web bench soak fuzz clean web web-build serve windows windows-build \
+  windows-sdk
 
 # The demo alone: compiler, CMake and SDL2 are all it installs.
 run:
@@ -119,12 +121,15 @@ PORT ?= 0
 serve: web
 	python3 tools/serve_web.py $(WEB) $(PORT) $(HOST)
 
-# The win64 programs in $(WINDOWS)/tube-VERSION-win64.zip: cross-compiled by
-# MinGW-w64 on SDL2, libpng, zlib and giflib built once from Debian's sources
-# (tools/windows-deps.sh keeps them outside the clone).
+# The win64 programs in $(WINDOWS)/tube-VERSION-win64.zip, and beside them the
+# kit for building programs of one's own, tube-VERSION-win64-sdk.zip:
+# cross-compiled by MinGW-w64 on SDL2, libpng, zlib and giflib built once from
+# Debian's sources (tools/windows-deps.sh keeps them outside the clone).
 windows:
 	@tools/install-deps.sh run $(WINDOWS_PACKAGES)
 	@$(MAKE) windows-build
+
+windows-sdk: windows
 
 windows-build:
 	tools/windows-build.sh $(WINDOWS) $(WINDOWS_CMAKE) $(JOBS)
@@ -139,9 +144,10 @@ DEB_CMAKE := build/deb
 DEB_FLAGS := -DCMAKE_CXX_FLAGS="-D_FORTIFY_SOURCE=2 -fstack-protector-strong" \
   -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro,-z,now"
 
-# build/tube_VERSION_ARCH.deb: the programs, their manual pages, the desktop
-# entry and the library's development files, from a release build of its own
-# in build/deb with prefix /usr (tools/make-deb.sh).
+# build/tube_VERSION_ARCH.deb (the programs, their manual pages, the desktop
+# entry, the data) and build/libtube-dev_VERSION_ARCH.deb (the library's
+# development files, its guide and the examples' sources), from a release
+# build of its own in build/deb with prefix /usr (tools/make-deb.sh).
 deb:
 	@tools/install-deps.sh deb
 	@$(MAKE) deb-build

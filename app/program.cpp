@@ -1,6 +1,8 @@
 // The demo as a program for the runners: its name, help and data files, and
 // its frame loop with the end of every pass marked as a frame.
 #include "app/demo.h"
+#include "assets/font.h"
+#include "assets/pcx.h"
 #include "run/runner.h"
 
 namespace tube {
@@ -33,8 +35,8 @@ constexpr const char* Keys =
     "  F12      save a screenshot in the current directory (window only)\n";
 
 constexpr run::DataFile Files[] = {
-    {"picture", "Duzevuv.pcx"},
-    {"font", "sansf16b.fnt"},
+    {"picture", "Duzevuv.pcx", PcxProblem},
+    {"font", "sansf16b.fnt", FontProblem},
 };
 
 // After every pass, the last too: the frame is on the screen and the key of the

@@ -89,7 +89,11 @@ std::string FindDataFile(std::string_view name, std::string_view installed) {
   std::string beside = ProgramFolder();
   beside += name;
   if (Readable(beside) || installed.empty()) return beside;
-  std::string there(installed);
+  // A relative folder is the way from the program's own.
+  const bool absolute =
+      installed[0] == '/' || installed[0] == '\\' || (installed.size() > 1 && installed[1] == ':');
+  std::string there = absolute ? std::string() : ProgramFolder();
+  there += installed;
   if (there.back() != '/') there += '/';
   there += name;
   return Readable(there) ? there : beside;

@@ -27,8 +27,9 @@ void MeasureFont(FontRecord& font);
 // Where a program finds one of the library's data files (the font
 // "sansf16b.fnt"): in its own directory when the file is there, else in
 // installed (the data folder of the installed package, see LibraryFile in
-// assets/data.h); when it is in neither, the name beside the program, which then
-// reads as an empty file. The name is whole, however long the folders make it.
+// assets/data.h; a relative folder is the way from the program's own); when
+// it is in neither, the name beside the program, which then reads as an empty
+// file. The name is whole, however long the folders make it.
 std::string FindDataFile(std::string_view name, std::string_view installed);
 
 }  // namespace tube

@@ -101,9 +101,15 @@ std::string SizeProblem(const PcxHeaderRecord& header, bool screen) {
                                  : "";
     return sides + " pixels" + even + " is more than an image holds (65535 pixels)";
   }
-  if (header.BytesPerLine < 0 || static_cast<uint32_t>(header.BytesPerLine) < size.Wide) {
-    return "its lines of " + std::to_string(header.BytesPerLine) +
-           " bytes are shorter than its width of " + std::to_string(size.Wide) + " pixels";
+  // The field is the file's two bytes, which the loader reads signed: what a
+  // user's tool wrote is the unsigned count.
+  const auto line = static_cast<uint16_t>(header.BytesPerLine);
+  if (header.BytesPerLine < 0) {
+    return "its lines of " + std::to_string(line) + " bytes are more than the 32767 a line holds";
+  }
+  if (line < size.Wide) {
+    return "its lines of " + std::to_string(line) + " bytes are shorter than its width of " +
+           std::to_string(size.Wide) + " pixels";
   }
   return {};
 }

@@ -102,6 +102,10 @@ if("GIF::GIF" IN_LIST gifout_links)
   set(TUBE_GIF_PC_REQUIRES "libgif")
 endif()
 set(TUBE_WINDOW_X11 OFF)
+set(TUBE_WINDOW_PC_LIBS "")
+if(WIN32)
+  set(TUBE_WINDOW_PC_LIBS "-mwindows")  # the GUI subsystem, as the targets give it
+endif()
 set(TUBE_WINDOW_PC_REQUIRES "sdl2 ${TUBE_PNG_PC_REQUIRES}")
 set(TUBE_FOR_WEB OFF)
 set(TUBE_WINDOW_SDL ${TUBE_WINDOW})
@@ -120,11 +124,12 @@ install(TARGETS ${TUBE_PACKAGE_TARGETS} EXPORT TubeTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(DIRECTORY ${TUBE_PUBLIC_DIR}/tube DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
         PATTERN data.h EXCLUDE)
-# data.h learns the way from its own folder to the font's, so that CMake and
-# pkg-config users alike find it with no flag of their own, wherever the prefix
-# is put or moved.
+# data.h learns the way to the font's folder from its own and from the
+# prefix's bin folder, so that CMake and pkg-config users alike find it with no
+# flag of their own, wherever the prefix is put or moved.
 install(CODE "set(TUBE_HEADER ${TUBE_PUBLIC_DIR}/tube/data.h)
               set(TUBE_INCLUDE_SUBDIR ${CMAKE_INSTALL_INCLUDEDIR})
+              set(TUBE_BIN_SUBDIR ${CMAKE_INSTALL_BINDIR})
               set(TUBE_DATA_SUBDIR ${TUBE_DATA_INSTALL_DIR})
               include(${CMAKE_CURRENT_LIST_DIR}/InstallDataHeader.cmake)")
 install(FILES ${PROJECT_SOURCE_DIR}/data/sansf16b.fnt ${PROJECT_SOURCE_DIR}/data/FONT-LICENSE

@@ -1,6 +1,12 @@
 // The 16-colour planar screen driver (kind 1): EGA/VGA planes programmed through
 // the graphics controller, one byte access for up to eight pixels in all planes.
 // Its entries are reached through ScreenOps once Install has put them there.
+// Its GetImage(x, y, w, h) grabs more than the rectangle, as the 16-colour
+// driver always has: a planar image of (w + 8) x (h + 1) pixels, BitOffset x
+// mod 8, whole display bytes from x div 8, so that PutImage can put it back at
+// any bit offset. PutImage of that image draws 8 x (w div 8 + 1) columns and
+// h + 1 rows from its corner: the rectangle, 1 to 8 columns right of it and the
+// row below, as they were at the grab (back in place, exactly what was there).
 #pragma once
 
 #include <cstdint>

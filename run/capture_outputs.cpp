@@ -1,5 +1,6 @@
-// The capture's outputs: the frame each keeps, the GIF's frames written as they
-// come, and the files written whole after the run.
+// The capture's outputs: their table, the frame each keeps, the GIF's frames
+// written as they come, and the files written whole after the run. An output
+// is one row of Outputs with its keep and write beside it, over its encoder.
 #include "run/capture_outputs.h"
 
 #include <algorithm>
@@ -36,23 +37,13 @@ uint32_t LastFrame = 0;
 uint32_t PendingFrame = 0;  // 0: none waiting
 std::vector<uint8_t> Pending, PendingColors(DacBytes), Indexed;
 
+std::string PngPath, RawPath, GifPath;
+
 bool WritePending(uint32_t until) {
   if (PendingFrame == 0 || Gif.File == nullptr) return true;
   const uint16_t delay = GifDelay(From, PendingFrame, until, FramesPerSecond);
   PendingFrame = 0;
   return GifAddFrame(Gif, Pending.data(), PendingColors.data(), delay, GifError);
-}
-
-}  // namespace
-
-uint32_t From = 1;
-std::string GifPath;
-
-void StartOutputs() {
-  GifAbandon(Gif);
-  GifError.clear();
-  LastFrame = 0;
-  PendingFrame = 0;
 }
 
 void KeepRaw(uint32_t) {
@@ -113,6 +104,50 @@ bool WriteGif(const std::string& path, std::string& error) {
   return false;
 }
 
+const Output Table[] = {
+    {{.name = "--png",
+      .arg = "FILE",
+      .help = "the screen as a PNG, through the palette",
+      .value = &PngPath,
+      .once = true},
+     KeepPicture,
+     WritePicture},
+    {{.name = "--raw",
+      .arg = "FILE",
+      .help = "the 64000 bytes of display memory at A000h (mode 13h's pixels),\n"
+              "then the 768 six-bit DAC values (red, green, blue for entries 0 to 255)",
+      .value = &RawPath,
+      .once = true},
+     KeepRaw,
+     WriteRaw},
+    {{.name = "--gif",
+      .arg = "FILE",
+      .help = "an animated GIF, each FRAME with its own exact 256-colour palette.\n"
+              "GIF delays are hundredths of a second and browsers slow anything under\n"
+              "2, so one FRAME in two is recorded, from --from on, at the adapter's 70\n"
+              "a second: delays of 3, 3, 3, 2, 3, 3, 3 hundredths, 2/70 s on average,\n"
+              "and the file lasts as long as the run it covers",
+      .value = &GifPath,
+      .once = true},
+     KeepGifFrame,
+     WriteGif},
+};
+
+}  // namespace
+
+const std::span<const Output> Outputs = Table;
+
+uint32_t From = 1;
+
+bool GifAsked() { return !GifPath.empty(); }
+
+void StartOutputs() {
+  GifAbandon(Gif);
+  GifError.clear();
+  LastFrame = 0;
+  PendingFrame = 0;
+}
+
 void DropOutputs() { GifAbandon(Gif); }
 
 bool CheckPaths(std::span<const options::Option> outputs, std::string& error) {
@@ -121,7 +156,7 @@ bool CheckPaths(std::span<const options::Option> outputs, std::string& error) {
     const std::string& path = *output.value;
     if (path.empty()) continue;
     const std::string asked = std::string(output.name) + " " + path;
-    const std::string problem = OutPathProblem(path);
+    const std::string problem = OutOpenProblem(path);
     if (!problem.empty()) {
       error = asked + ": " + problem;
       return false;

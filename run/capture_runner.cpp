@@ -1,12 +1,10 @@
-// RunCaptured: the capture options, the key script fed frame by frame, the
-// outputs (capture_outputs.cpp) keeping the screen at the end of every frame,
-// and their files written after the program has ended.
+// RunCaptured, step by step: the command line (the run's options, the
+// outputs' from their table in capture_outputs.cpp, the rules), the run with
+// the key script fed frame by frame and the outputs keeping the screen at the
+// end of every frame, and their files written after the program has ended.
 #include "run/capture_runner.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,42 +63,11 @@ bool Enough = false;       // frame Frames has been recorded
 bool EscapeGiven = false;  // Escape is in the keyboard buffer: the program is asked to end
 bool CountRetraces = false;
 
-// The outputs: each option names a file, keeps what it needs of every frame
-// and writes it after the run.
-struct Output {
-  options::Option option;
-  void (*keep)(uint32_t frame);
-  bool (*write)(const std::string& path, std::string& error);
-};
-
-std::string PngPath, RawPath;
-const Output Outputs[] = {
-    {{"--png", "FILE", "the screen as a PNG, through the palette", &PngPath},
-     KeepPicture,
-     WritePicture},
-    {{"--raw", "FILE",
-      "the 64000 bytes of display memory at A000h (mode 13h's pixels),\n"
-      "then the 768 six-bit DAC values (red, green, blue for entries 0 to 255)",
-      &RawPath},
-     KeepRaw,
-     WriteRaw},
-    {{"--gif", "FILE",
-      "an animated GIF, each FRAME with its own exact 256-colour palette.\n"
-      "GIF delays are hundredths of a second and browsers slow anything under\n"
-      "2, so one FRAME in two is recorded, from --from on, at the adapter's 70\n"
-      "a second: delays of 3, 3, 3, 2, 3, 3, 3 hundredths, 2/70 s on average,\n"
-      "and the file lasts as long as the run it covers",
-      &GifPath},
-     KeepGifFrame,
-     WriteGif},
-};
-
 bool Asked(const Output& output) { return !output.option.value->empty(); }
 
-// The program is asked to end; one that does not mark its frames learns of it
-// from the key.
-// A program that does not mark its frames learns of the end from the key,
-// which comes before any the script still has in the buffer.
+// The program is asked to end. A program that does not mark its frames learns
+// of the end from the key, which comes before any the script still has in the
+// buffer.
 void EndProgram() {
   Enough = true;
   RequestClose();
@@ -142,39 +109,62 @@ bool WaitForKey() {
 // Keys the script has typed are waiting to be read, as a window's events are.
 void TypeAhead() { keyscript::Type(Script); }
 
-}  // namespace
+// The command line's parts --------------------------------------------------
 
-int RunCaptured(int argc, char** argv, const Program& program) {
-  argv = Utf8Arguments(argc, argv);
-  const std::string name = std::string(program.name) + "-capture";
-  const char* frameName = program.frameName ? program.frameName : "frame";
-  const std::string framesHelp = Replace(
+// What a capture of the program is called, its frame, and the texts of --help
+// that name the frame.
+struct Names {
+  std::string tool;   // "tube-capture"
+  const char* frame;  // "pass"
+  std::string frames, from, summary, notes;
+};
+
+Names NamesOf(const Program& program) {
+  Names names;
+  names.tool = std::string(program.name) + "-capture";
+  names.frame = program.frameName ? program.frameName : "frame";
+  const std::string frame = names.frame;
+  names.frames = Replace(
       "record the screen at the end of FRAME N (default 1), then end\nthe program as Escape would",
-      "FRAME", frameName);
-  const std::string fromHelp =
-      Replace("the first FRAME recorded in the GIF (default 1)", "FRAME", frameName);
+      "FRAME", frame);
+  names.from = Replace("the first FRAME recorded in the GIF (default 1)", "FRAME", frame);
+  names.summary = "Runs " + std::string(program.name) +
+                  " headless, on a virtual clock, and writes what the screen\n"
+                  "shows at the end of a " +
+                  frame + ". The same inputs give the same bytes.\n\n" + program.summary;
+  const std::string plural = frame + (frame.back() == 's' ? "es" : "s");
+  names.notes = Replace(Replace(ScriptHelp, "FRAMEs", plural), "FRAME", frame);
+  names.notes.append("\n").append(StopHelp);
+  if (program.notes != nullptr) names.notes.append("\n").append(program.notes);
+  return names;
+}
+
+// The values of the run's own options, as given.
+struct Given {
   std::string data, keys, frames, from;
-  Frames = 1;
-  From = 1;
-  Script = {};
-  const options::Option runOptions[] = {
+};
+
+// --data, --keys, --frames and --from; their checks set what the run reads.
+std::vector<options::Option> RunOptions(const Names& names, Given& given) {
+  return {
       {.name = "--data",
        .arg = "DIR",
        .help = "where the data files are (default: beside the program)",
-       .value = &data,
+       .value = &given.data,
        .check = [](const std::string& value) -> std::string {
          const std::string problem = FileProblem(value);
          if (problem == "is a directory") return "";
-         // A file that opens is there, but is no folder to look in.
+         // A file that opens is there, but is no folder to look in, nor is a
+         // device or a FIFO.
          return "--data " + value + ": " +
-                (problem == "not found" ? "no such directory"
-                 : problem.empty()      ? "not a directory"
-                                        : problem);
+                (problem == "not found"                                  ? "no such directory"
+                 : problem.empty() || problem == "is not a regular file" ? "not a directory"
+                                                                         : problem);
        }},
       {.name = "--keys",
        .arg = "SCRIPT",
        .help = "keys to press, in the key script below",
-       .value = &keys,
+       .value = &given.keys,
        .mayBeEmpty = true,
        .check =
            [](const std::string& value) {
@@ -184,8 +174,8 @@ int RunCaptured(int argc, char** argv, const Program& program) {
            }},
       {.name = "--frames",
        .arg = "N",
-       .help = framesHelp,
-       .value = &frames,
+       .help = names.frames,
+       .value = &given.frames,
        .check =
            [](const std::string& value) {
              return options::ParseCount(value, MaxCount, Frames) ? ""
@@ -193,70 +183,71 @@ int RunCaptured(int argc, char** argv, const Program& program) {
            }},
       {.name = "--from",
        .arg = "K",
-       .help = fromHelp,
-       .value = &from,
+       .help = names.from,
+       .value = &given.from,
        .check =
            [](const std::string& value) {
-             if (GifPath.empty()) return std::string("--from applies only to --gif");
+             if (!GifAsked()) return std::string("--from applies only to --gif");
              return options::ParseCount(value, MaxCount, From) ? "" : "bad first frame " + value;
            }},
   };
-  std::vector<options::Option> outputOptions;
-  std::vector<std::string> outputHelp;  // kept alive for the options' views
-  outputHelp.reserve(std::size(Outputs));
-  for (const Output& output : Outputs) {
-    outputHelp.push_back(Replace(output.option.help, "FRAME", frameName));
-    output.option.value->clear();
-    outputOptions.push_back(output.option);
-    outputOptions.back().help = outputHelp.back();
-  }
-  const std::span<const options::Option> tables[] = {runOptions, outputOptions, program.options};
+}
 
-  const std::string summary = "Runs " + std::string(program.name) +
-                              " headless, on a virtual clock, and writes what the screen\n"
-                              "shows at the end of a " +
-                              frameName + ". The same inputs give the same bytes.\n\n" +
-                              program.summary;
-  const std::string plural =
-      std::string(frameName) + (frameName[std::strlen(frameName) - 1] == 's' ? "es" : "s");
-  std::string notes = Replace(Replace(ScriptHelp, "FRAMEs", plural), "FRAME", frameName);
-  notes.append("\n").append(StopHelp);
-  if (program.notes != nullptr) notes.append("\n").append(program.notes);
-  std::vector<std::string> operands;
-  std::vector<options::Rule> rules = ProgramRules(program, std::span(tables).first(2), operands);
-  rules.emplace_back([&]() -> std::string {
+// The outputs' options, each cleared and with FRAME in its help named;
+// helps keeps the texts the options' views point into.
+std::vector<options::Option> OutputOptions(const Names& names, std::vector<std::string>& helps) {
+  std::vector<options::Option> table;
+  helps.clear();
+  helps.reserve(Outputs.size());
+  for (const Output& output : Outputs) {
+    helps.push_back(Replace(output.option.help, "FRAME", names.frame));
+    output.option.value->clear();
+    table.push_back(output.option);
+    table.back().help = helps.back();
+  }
+  return table;
+}
+
+// "--png FILE, --raw FILE or --gif FILE"
+std::string OutputList() {
+  std::string list;
+  for (size_t i = 0; i < Outputs.size(); ++i) {
+    const options::Option& option = Outputs[i].option;
+    if (i > 0) list += i + 1 == Outputs.size() ? " or " : ", ";
+    list.append(option.name).append(" ").append(option.arg);
+  }
+  return list;
+}
+
+// The checks across options: the program's, --from within the run, something
+// to write, and outputs that can be written, each to a file of its own.
+std::vector<options::Rule> Rules(const Program& program,
+                                 std::span<const std::span<const options::Option>> runner,
+                                 std::span<const options::Option> outputs, const Given& given,
+                                 const std::vector<std::string>& operands) {
+  std::vector<options::Rule> rules = ProgramRules(program, runner, operands);
+  rules.emplace_back([&given]() -> std::string {
     if (From <= Frames) return {};
-    return "--from " + from + " is after the last frame " + std::to_string(Frames);
+    return "--from " + given.from + " is after the last frame " + std::to_string(Frames);
   });
-  rules.emplace_back([&]() -> std::string {
+  rules.emplace_back([&program]() -> std::string {
     for (const Output& output : Outputs) {
       if (Asked(output)) return {};
     }
     if (InsteadGiven(program) != nullptr) return {};
-    return "nothing to write: give --png FILE, --raw FILE or --gif FILE";
+    return "nothing to write: give " + OutputList();
   });
-  rules.emplace_back([&]() -> std::string {
+  rules.emplace_back([outputs]() -> std::string {
     std::string error;
-    return CheckPaths(outputOptions, error) ? std::string() : error;
+    return CheckPaths(outputs, error) ? std::string() : error;
   });
-  const std::string version = VersionText(program);
-  const options::Command command = {
-      .name = name,
-      .version = version,
-      .operands = program.operands != nullptr ? program.operands : "",
-      .summary = summary,
-      .notes = notes,
-      .tables = tables,
-      .rules = rules,
-  };
-  std::string error;
-  const options::Parsed parsed = options::Parse(argc, argv, command, operands, error);
-  if (const std::optional<int> code = options::Finish(command, parsed, error)) return *code;
+  return rules;
+}
 
-  SetProgramArgument(argv[0]);
-  if (!data.empty()) SetProgramDirectory(data);
-  WarnAboutData(program, name.c_str());
-  if (const std::optional<int> code = RunInstead(program)) return *code;
+// The run ------------------------------------------------------------------
+
+// Runs the program on the headless front end until it ends: its exit code.
+int Record(const Program& program, const Names& names, std::span<const std::string> operands) {
   Completed = 0;
   StartOutputs();
   Enough = false;
@@ -266,19 +257,46 @@ int RunCaptured(int argc, char** argv, const Program& program) {
       {.pump = TypeAhead, .waitForEvent = WaitForKey, .present = AtRetrace, .close = nullptr});
   ClearKeyboard();
   keyscript::Feed(Script, 0);
-  CatchStopSignals();
   SetFrameHook(EndFrame);
-  const int code = CallMain(program, name.c_str(), operands);
+  const int code = CallMain(program, names.tool.c_str(), operands);
   SetFrameHook(nullptr);
   frontend::Shutdown();
+  return code;
+}
+
+// The outputs after a run that ended: each file written whatever became of the
+// others, and one line for each that failed. The exit code.
+int WriteOutputs(const Names& names) {
+  std::vector<std::string> written, failed;
+  for (const Output& output : Outputs) {
+    if (!Asked(output)) continue;
+    const std::string& path = *output.option.value;
+    if (std::string error; output.write(path, error)) {
+      written.push_back(path);
+    } else {
+      failed.push_back(error);
+    }
+  }
+  std::string also;
+  for (const std::string& path : written) also += (also.empty() ? "" : ", ") + path;
+  for (const std::string& line : failed) {
+    std::fprintf(stderr, "%s: %s (%s)\n", names.tool.c_str(), line.c_str(),
+                 also.empty() ? "nothing was written" : ("written: " + also).c_str());
+  }
+  return failed.empty() ? 0 : 1;
+}
+
+// What the run's end leaves to write: the exit code when there is nothing,
+// after the line that says why.
+std::optional<int> Unwritten(const Program& program, const Names& names, int code) {
   // A stop signal is heeded until the program has ended: from then on the
   // outputs are written as asked.
   if (const int signal = StopSignal(); signal != 0) {
     DropOutputs();
     const std::string when =
-        Completed == 0 ? std::string("before its first ") + frameName
-                       : "after " + std::string(frameName) + " " + std::to_string(Completed);
-    std::fprintf(stderr, "%s: stopped by %s %s; nothing written\n", name.c_str(),
+        Completed == 0 ? std::string("before its first ") + names.frame
+                       : "after " + std::string(names.frame) + " " + std::to_string(Completed);
+    std::fprintf(stderr, "%s: stopped by %s %s; nothing written\n", names.tool.c_str(),
                  SignalName(signal), when.c_str());
     return 128 + signal;
   }
@@ -287,30 +305,52 @@ int RunCaptured(int argc, char** argv, const Program& program) {
     return code;
   }
   if (Completed == 0) {
-    std::fprintf(stderr, "%s: %s ended before its first %s; nothing written\n", name.c_str(),
-                 program.name, frameName);
+    std::fprintf(stderr, "%s: %s ended before its first %s; nothing written\n", names.tool.c_str(),
+                 program.name, names.frame);
     return 1;
   }
-  if (!Enough) std::printf("quit after %s %u\n", frameName, Completed);
+  return std::nullopt;
+}
 
-  // Each output is written whatever became of the others.
-  std::vector<std::string> written, failed;
-  for (const Output& output : Outputs) {
-    if (!Asked(output)) continue;
-    const std::string& path = *output.option.value;
-    if (output.write(path, error)) {
-      written.push_back(path);
-    } else {
-      failed.push_back(error);
-    }
-  }
-  for (const std::string& line : failed) {
-    std::string also;
-    for (const std::string& path : written) also += (also.empty() ? "" : ", ") + path;
-    std::fprintf(stderr, "%s: %s (%s)\n", name.c_str(), line.c_str(),
-                 also.empty() ? "nothing was written" : ("written: " + also).c_str());
-  }
-  return failed.empty() ? 0 : 1;
+}  // namespace
+
+int RunCaptured(int argc, char** argv, const Program& program) {
+  argv = Utf8Arguments(argc, argv);
+  const Names names = NamesOf(program);
+  Frames = 1;
+  From = 1;
+  Script = {};
+  Given given;
+  const std::vector<options::Option> runOptions = RunOptions(names, given);
+  std::vector<std::string> helps;
+  const std::vector<options::Option> outputOptions = OutputOptions(names, helps);
+  const std::span<const options::Option> tables[] = {runOptions, outputOptions, program.options};
+  std::vector<std::string> operands;
+  const std::vector<options::Rule> rules =
+      Rules(program, std::span(tables).first(2), outputOptions, given, operands);
+  const std::string version = VersionText(program);
+  const options::Command command = {
+      .name = names.tool,
+      .version = version,
+      .operands = program.operands != nullptr ? program.operands : "",
+      .summary = names.summary,
+      .notes = names.notes,
+      .tables = tables,
+      .rules = rules,
+  };
+  std::string error;
+  const options::Parsed parsed = options::Parse(argc, argv, command, operands, error);
+  if (const std::optional<int> code = options::Finish(command, parsed, error)) return *code;
+
+  SetProgramArgument(argv[0]);
+  if (!given.data.empty()) SetProgramDirectory(given.data);
+  CatchStopSignals();
+  WarnAboutData(program, names.tool.c_str());
+  if (const std::optional<int> code = RunInstead(program)) return *code;
+  const int code = Record(program, names, operands);
+  if (const std::optional<int> end = Unwritten(program, names, code)) return *end;
+  if (!Enough) std::printf("quit after %s %u\n", names.frame, Completed);
+  return WriteOutputs(names);
 }
 
 }  // namespace run

@@ -21,12 +21,13 @@ namespace run {
 // that waits for a key after that gets 0, as ReadKey gives when no key can come.
 //
 // The command line: --data DIR, --keys SCRIPT, --frames N, --from K and the
-// outputs (--png FILE, --raw FILE, --gif FILE), -h, --version, then the
-// program's operands. An output is a regular file or nothing yet, and no two
-// are one file; each takes its name only once written whole. Returns the exit
-// code: the program's when it failed, 2 for a bad command line, 1 when an
-// output could not be written, 128 plus the signal's number when SIGINT,
-// SIGTERM or SIGHUP stopped the run (nothing is written then), else 0.
+// outputs (a FILE option each, as --help lists them: --png, --raw, --gif), -h,
+// --version, then the program's operands. An output is given once, is a
+// regular file or nothing yet that can be written, checked before the run, and
+// no two are one file; each takes its name only once written whole. Returns
+// the exit code: the program's when it failed, 2 for a bad command line, 1
+// when an output could not be written, 128 plus the signal's number when
+// SIGINT, SIGTERM or SIGHUP stopped the run (nothing is written then), else 0.
 int RunCaptured(int argc, char** argv, const Program& program);
 
 }  // namespace run

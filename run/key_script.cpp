@@ -193,6 +193,33 @@ bool ParseToken(std::string_view name, std::vector<Step>& steps, std::string& er
   return false;
 }
 
+// The character at the start of text as the user typed it: "character code 9"
+// for a control code, "character U+00FF (ÿ)" for a character of UTF-8 beyond
+// ASCII, "byte 255" for a byte that starts no UTF-8 character.
+std::string Unprintable(std::string_view text) {
+  const auto lead = static_cast<uint8_t>(text[0]);
+  if (lead < 0x80) return "character code " + std::to_string(lead);
+  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  uint32_t code = length == 0 ? 0 : lead & (0x7F >> length);
+  bool whole = length > 0 && length <= text.size() && lead < 0xF5;
+  for (size_t i = 1; whole && i < length; ++i) {
+    const auto next = static_cast<uint8_t>(text[i]);
+    whole = (next & 0xC0) == 0x80;
+    code = code << 6 | (next & 0x3F);
+  }
+  // The shortest form only, and no surrogate.
+  constexpr uint32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (!whole || code < Least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+    return "byte " + std::to_string(lead);
+  }
+  // Without printf, which the web page would otherwise link.
+  std::string hex;
+  for (int shift = code > 0xFFFF ? (code > 0xFFFFF ? 20 : 16) : 12; shift >= 0; shift -= 4) {
+    hex += "0123456789ABCDEF"[(code >> shift) & 0xF];
+  }
+  return "character U+" + hex + " (" + std::string(text.substr(0, length)) + ")";
+}
+
 }  // namespace
 
 bool ParseCount(std::string_view text, uint32_t& value) {
@@ -225,8 +252,7 @@ bool Parse(std::string_view script, std::vector<Step>& steps, std::string& error
       steps.push_back({Step::Key, static_cast<uint8_t>(ch), ScanOf(ch)});
       ++i;
     } else {
-      error = "character code " + std::to_string(static_cast<uint8_t>(ch)) +
-              " in the key script is not a printable key";
+      error = Unprintable(script.substr(i)) + " in the key script is not a printable key";
       return false;
     }
   }

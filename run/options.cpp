@@ -2,6 +2,7 @@
 // the same tables.
 #include "run/options.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tube {
@@ -72,6 +73,7 @@ void PrintHelp(const Command& command) {
 Parsed Parse(int argc, char** argv, const Command& command, std::vector<std::string>& operands,
              std::string& error) {
   bool onlyOperands = false;
+  std::vector<const Option*> given;
   for (int i = 1; i < argc; ++i) {
     const std::string_view word = argv[i];
     const bool isOption = !onlyOperands && word.size() > 1 && word[0] == '-';
@@ -96,6 +98,9 @@ Parsed Parse(int argc, char** argv, const Command& command, std::vector<std::str
       error = "unknown option " + std::string(name);
       return Parsed::Bad;
     }
+    const std::string earlier = *option->value;
+    const bool again = std::find(given.begin(), given.end(), option) != given.end();
+    given.push_back(option);
     if (option->arg.empty()) {
       if (equals != std::string_view::npos) {
         error = std::string(name) + " takes no value";
@@ -113,6 +118,11 @@ Parsed Parse(int argc, char** argv, const Command& command, std::vector<std::str
         error = std::string(name) + " needs a value (" + std::string(option->arg) + ")";
         return Parsed::Bad;
       }
+    }
+    if (again && option->once) {
+      error = std::string(name) + " given twice (" + earlier + ", then " + *option->value +
+              "): give it once";
+      return Parsed::Bad;
     }
   }
   return Check(command, error);

@@ -22,6 +22,9 @@ struct Option {
   std::string_view help;    // what it does; may run over several lines
   std::string* value;       // where the value goes; a flag given gets "1"
   bool mayBeEmpty = false;  // "--keys=" is an empty script, "--frames=" an error
+  // Given twice, an error rather than the later value: for an output, whose
+  // first file would otherwise be dropped without a word.
+  bool once = false;
   // Turns a value given (not empty) into what the program uses, once the whole
   // line has been read: the one-line error, or empty for a good value. Null
   // takes the value as it stands.
@@ -54,7 +57,8 @@ enum class Parsed {
   Bad,      // error holds one line; exit 2
 };
 
-// Options may come in any order; a later value replaces an earlier one. A value
+// Options may come in any order; a later value replaces an earlier one, but
+// for an option given once only. A value
 // is taken as it stands, so "--keys -x" gives "-x". Words that are not options,
 // and everything after "--", go to operands; a command that takes none has
 // empty operands and such words are an error. Once the line is read the options

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assets/font.h"
 #include "graphics/types.h"
 #include "system/files.h"
 #include "system/program.h"
@@ -36,6 +37,29 @@ void LoadProgramFont(const Program& program) {
   if (FileProblem(font).empty()) LoadFont(font, Font);
 }
 
+// "NAME: no WHAT: PATH not found, running without it" for a file that cannot
+// be read, "NAME: no WHAT: PATH: REASON, running without it" for one its check
+// refuses; nothing for a good one. A file looked for in a second place, also,
+// when it was not in the first, is said not to be there either ("PATH not
+// found, nor ALSO (not found)"). Put together without printf, which the web
+// page would otherwise link.
+void Warn(const char* name, const char* what, const std::string& path,
+          std::string (*problem)(std::string_view), const std::string& also = {}) {
+  std::string line = name;
+  line.append(": no ").append(what).append(": ").append(path);
+  if (const std::string unread = FileProblem(path); !unread.empty()) {
+    line.append(" ").append(unread);
+    if (!also.empty() && also != path) {
+      line.append(", nor ").append(also).append(" (").append(FileProblem(also)).append(")");
+    }
+  } else if (const std::string broken = problem != nullptr ? problem(path) : ""; !broken.empty()) {
+    line.append(": ").append(broken);
+  } else {
+    return;
+  }
+  std::fputs(line.append(", running without it\n").c_str(), stderr);
+}
+
 }  // namespace
 
 bool FrameDone() { return FrameHook(); }
@@ -59,34 +83,25 @@ void WarnAboutData(const Program& program, const char* name) {
   const std::string dir = ProgramFolder();
   for (const DataFile& file : program.data) {
     const std::string path = dir + file.name;
-    // Put together without printf, which the web page would otherwise link.
-    std::string line = name;
-    line.append(": no ").append(file.what).append(": ");
     if (path.size() > Longest) {
+      std::string line = name;
+      line.append(": no ").append(file.what).append(": ");
       line.append("path too long (").append(std::to_string(path.size()));
       line.append(" characters, at most ").append(std::to_string(Longest)).append("): ");
-      line.append(path);
-    } else if (const std::string problem = FileProblem(path); !problem.empty()) {
-      line.append(path).append(" ").append(problem);
-    } else {
+      std::fputs(line.append(path).append(", running without it\n").c_str(), stderr);
       continue;
     }
-    std::fputs(line.append(", running without it\n").c_str(), stderr);
+    Warn(name, file.what, path, file.problem);
   }
   if (program.font == nullptr) return;
-  const std::string font = FontName(*program.font);
-  if (const std::string problem = FileProblem(font); !problem.empty()) {
-    std::string line = name;
-    line.append(": no font: ").append(font).append(" ").append(problem);
-    // Not beside the program, and not in the folder looked in after it either.
-    if (const std::string_view folder = program.font->folder; !folder.empty()) {
-      std::string there(folder);
-      if (there.back() != '/') there += '/';
-      there.append(program.font->name);
-      line.append(", nor ").append(there).append(" (").append(FileProblem(there)).append(")");
-    }
-    std::fputs(line.append(", running without it\n").c_str(), stderr);
+  // Beside the program, then in the font's folder.
+  std::string there;
+  if (const std::string_view folder = program.font->folder; !folder.empty()) {
+    there.assign(folder);
+    if (there.back() != '/') there += '/';
+    there.append(program.font->name);
   }
+  Warn(name, "font", FontName(*program.font), FontProblem, there);
 }
 
 std::vector<options::Rule> ProgramRules(const Program& program,

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assets/data.h"
@@ -17,12 +18,16 @@ namespace tube {
 
 namespace run {
 
-// A data file the program reads from its own directory; a missing or unreadable
-// one gets one warning before the program starts ("no picture: ... not found,
-// running without it"), and the program then runs as its loaders make it.
+// A data file the program reads from its own directory; a missing, unreadable
+// or broken one gets one warning before the program starts ("no picture: ...
+// not found, running without it", "no picture: ...: REASON, running without
+// it"), and the program then runs as its loaders make it.
 struct DataFile {
   const char* what;  // "picture"
   const char* name;  // "Duzevuv.pcx"
+  // Why a file that can be read is still no file of its kind, or empty
+  // (PcxProblem, FontProblem); null when any readable file will do.
+  std::string (*problem)(std::string_view path) = nullptr;
 };
 
 // A font the runners load into Font before the program's function runs: the
@@ -104,9 +109,9 @@ std::string VersionText(const Program& program);
 void SetFrameHook(bool (*hook)());
 
 // Warns on stderr, once per file, about data files that the program's
-// directory lacks, that cannot be read or whose full name is longer than the
-// loaders' 255-character strings, and about its font when it is not found; the
-// lines start with name.
+// directory lacks, that cannot be read, that their kind's check refuses or
+// whose full name is longer than the loaders' 255-character strings, and about
+// its font when it is not found or is no font; the lines start with name.
 void WarnAboutData(const Program& program, const char* name);
 
 // The program's checks for a runner's command line: its operands, then no two

@@ -52,6 +52,7 @@ bool ParseSize(std::string_view text, uint32_t& width, uint32_t& height) {
 }  // namespace
 
 int RunInWindow(int argc, char** argv, const Program& program) {
+  UseParentConsole();
   argv = Utf8Arguments(argc, argv);
   frontend::WindowSettings settings;
   settings.title = WindowTitle(program);
@@ -119,9 +120,9 @@ int RunInWindow(int argc, char** argv, const Program& program) {
   settings.fullScreen = !fullScreen.empty();
 
   SetProgramArgument(argv[0]);
+  CatchStopSignals();
   WarnAboutData(program, program.name);
   if (const std::optional<int> code = RunInstead(program)) return *code;
-  CatchStopSignals();
   if (!frontend::OpenWindow(settings, error)) {
     if (program.withoutScreen != nullptr) error.append(", ").append(program.withoutScreen);
     std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());

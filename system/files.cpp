@@ -78,6 +78,9 @@ std::string FileProblem(std::string_view name) {
     case in_system::Kind::Other: return "is not a regular file";
     case in_system::Kind::Regular: break;
   }
+  if (size > INT32_MAX) {
+    return "is too large (" + std::to_string(size) + " bytes, at most 2 GB are read)";
+  }
   const int fd = in_system::Open(name);
   if (fd < 0) return Reason();
   in_system::Close(fd);

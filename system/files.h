@@ -21,8 +21,9 @@ int32_t FilePos(const PlatformFile& file);
 int32_t FileSize(const PlatformFile& file);
 void FileClose(PlatformFile& file);
 // Why name cannot be read ("not found", "is a directory", "is not a regular
-// file", "cannot be read (REASON)"), or empty when it can: the line a program
-// gives before it runs without the file.
+// file", "is too large (N bytes, at most 2 GB are read)", "cannot be read
+// (REASON)"), or empty when it can: the line a program gives before it runs
+// without the file.
 std::string FileProblem(std::string_view name);
 // Makes the folder dir, not the folders above it; false, with why, when it
 // cannot or something other than a folder is there.

@@ -22,11 +22,12 @@ bool Fail(OutFile& file, const std::string& reason, std::string& error) {
   return false;
 }
 
-std::string ProblemOf(Kind kind) {
+std::string ProblemOf(Kind kind, const std::string& why) {
   switch (kind) {
     case Kind::Directory: return std::strerror(EISDIR);
     case Kind::Other: return "not a regular file";
     case Kind::DanglingLink: return "a link to nothing";
+    case Kind::Unusable: return why;
     default: return "";
   }
 }
@@ -62,22 +63,43 @@ std::string Where(const std::string& path) {
 }  // namespace
 
 std::string OutPathProblem(const std::string& path) {
-  uint32_t mode = 0;
-  return ProblemOf(out_system::Look(path, mode));
+  out_system::Kept kept;
+  std::string why;
+  return ProblemOf(out_system::Look(path, kept, why), why);
+}
+
+std::string OutOpenProblem(const std::string& path) {
+  OutFile file;
+  std::string error;
+  if (OutOpen(file, path, error)) {
+    OutAbandon(file);
+    return "";
+  }
+  return error.substr(("cannot write " + path + ": ").size());
 }
 
 bool OutSameFile(const std::string& a, const std::string& b) {
-  return out_system::SameFile(a, b) || out_system::SamePath(Where(a), Where(b));
+  const size_t folderA = FolderPart(a), folderB = FolderPart(b);
+  const auto folder = [](const std::string& path, size_t end) {
+    return end == 0 ? std::string(".") : path.substr(0, end);
+  };
+  return out_system::SameFile(a, b) ||
+         (out_system::SamePath(a.substr(folderA), b.substr(folderB)) &&
+          out_system::SameFile(folder(a, folderA), folder(b, folderB))) ||
+         out_system::SamePath(Where(a), Where(b));
 }
+
+bool OutNameTaken(const std::string& path) { return out_system::Taken(path); }
 
 bool OutOpen(OutFile& file, const std::string& path, std::string& error) {
   OutAbandon(file);
   file = {};
   file.path = path;
   file.target = path;
-  uint32_t mode = 0;
-  const Kind kind = out_system::Look(path, mode);
-  if (const std::string problem = ProblemOf(kind); !problem.empty()) {
+  out_system::Kept kept;
+  std::string look;
+  const Kind kind = out_system::Look(path, kept, look);
+  if (const std::string problem = ProblemOf(kind, look); !problem.empty()) {
     return Fail(file, problem, error);
   }
   const bool replacing = kind == Kind::Regular;
@@ -106,7 +128,7 @@ bool OutOpen(OutFile& file, const std::string& path, std::string& error) {
     return Fail(file, "no free name for a new file beside it", error);
   }
   if (replacing) {
-    if (const std::string why = out_system::KeepMode(file.fd, mode); !why.empty()) {
+    if (const std::string why = out_system::Keep(file.fd, kept); !why.empty()) {
       return Fail(file, why, error);
     }
   }

@@ -1,5 +1,6 @@
 // The output files' system calls on POSIX: stat and lstat to tell what a name
-// holds, O_EXCL for a name of the process's own, rename() to swap in one step.
+// holds, O_EXCL for a name of the process's own, fchown and fchmod to keep the
+// old file's owner and mode, rename() to swap in one step.
 #include "system/out_file_system.h"
 
 #include <fcntl.h>
@@ -14,16 +15,30 @@ namespace tube::out_system {
 
 const std::string_view Separators = "/";
 
-Kind Look(const std::string& path, uint32_t& mode) {
+Kind Look(const std::string& path, Kept& kept, std::string& why) {
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
-    mode = info.st_mode & 0777;
+    kept = {info.st_mode & 0777, info.st_uid, info.st_gid};
     return S_ISREG(info.st_mode)   ? Kind::Regular
            : S_ISDIR(info.st_mode) ? Kind::Directory
                                    : Kind::Other;
   }
-  if (errno == ENOENT && ::lstat(path.c_str(), &info) == 0) return Kind::DanglingLink;
+  const int error = errno;
+  if (error == ENAMETOOLONG) {
+    why = std::strerror(error);
+    return Kind::Unusable;
+  }
+  if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    if (error == ENOENT) return Kind::DanglingLink;
+    why = std::string("a link that cannot be followed (") + std::strerror(error) + ")";
+    return Kind::Unusable;
+  }
   return Kind::Nothing;
+}
+
+bool Taken(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
 }
 
 std::string Resolve(const std::string& path, std::string& why) {
@@ -56,8 +71,16 @@ int CreateNew(const std::string& path, std::string& why) {
   return fd;
 }
 
-std::string KeepMode(int fd, uint32_t mode) {
-  return ::fchmod(fd, static_cast<mode_t>(mode)) == 0 ? "" : std::strerror(errno);
+std::string Keep(int fd, const Kept& kept) {
+  // Before the mode: a change of owner clears the set-user and set-group bits.
+  if (kept.owner >= 0 && (static_cast<uid_t>(kept.owner) != ::geteuid() ||
+                          static_cast<gid_t>(kept.group) != ::getegid())) {
+    if (::fchown(fd, static_cast<uid_t>(kept.owner), static_cast<gid_t>(kept.group)) != 0) {
+      // Only the group, when the owner cannot be given away: a member may.
+      (void)!::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(kept.group));
+    }
+  }
+  return ::fchmod(fd, static_cast<mode_t>(kept.mode)) == 0 ? "" : std::strerror(errno);
 }
 
 std::string WriteAll(int fd, const uint8_t* bytes, size_t count) {

@@ -57,8 +57,8 @@ bool Identify(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
 
 const std::string_view Separators = "/\\:";
 
-Kind Look(const std::string& path, uint32_t& mode) {
-  mode = 0;
+Kind Look(const std::string& path, Kept& kept, std::string&) {
+  kept = {};
   const std::wstring name = WideFromUtf8(path);
   const DWORD attributes =
       name.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(name.c_str());
@@ -82,6 +82,14 @@ Kind Look(const std::string& path, uint32_t& mode) {
   CloseHandle(handle);
   if (!disk || !known) return Kind::Other;
   return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Kind::Directory : Kind::Regular;
+}
+
+bool Taken(const std::string& path) {
+  const std::wstring name = WideFromUtf8(path);
+  if (name.empty()) return true;
+  if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  const DWORD code = GetLastError();
+  return code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND;
 }
 
 std::string Resolve(const std::string& path, std::string& why) {
@@ -138,10 +146,10 @@ int CreateNew(const std::string& path, std::string& why) {
   return fd;
 }
 
-// A file's permissions are the access list it inherits from its folder, which
-// the new file beside it inherits alike; its one flag of its own, read-only,
-// makes Writable refuse it before this is asked.
-std::string KeepMode(int, uint32_t) { return ""; }
+// A file's permissions and owner are the access list it inherits from its
+// folder, which the new file beside it inherits alike; its one flag of its
+// own, read-only, makes Writable refuse it before this is asked.
+std::string Keep(int, const Kept&) { return ""; }
 
 std::string WriteAll(int fd, const uint8_t* bytes, size_t count) {
   while (count > 0) {

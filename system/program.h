@@ -22,6 +22,13 @@ std::string FolderOf(std::string_view path);
 // the one part of ProgramPath that differs between systems.
 std::string ExecutablePath();
 
+// A window program on Windows is built for the GUI subsystem, so that no
+// console opens beside its window; its --help, --version and error lines then
+// go to the console of the program that started it, when it was started from
+// one and its output is not already sent elsewhere (a file, a pipe). Elsewhere
+// it does nothing: a program writes where it was started.
+void UseParentConsole();
+
 // main's arguments in UTF-8, as the options are read: argv itself where the
 // system hands them over so, else the same words converted (they live as long
 // as the program).

@@ -1,5 +1,5 @@
 // The executable's path on Linux: the kernel's /proc/self/exe. Arguments come
-// as they were given, in the user's UTF-8.
+// as they were given, in the user's UTF-8, and output goes where it was sent.
 #include <unistd.h>
 
 #include <string>
@@ -15,5 +15,7 @@ std::string ExecutablePath() {
 }
 
 char** Utf8Arguments(int, char** argv) { return argv; }
+
+void UseParentConsole() {}
 
 }  // namespace tube

@@ -1,10 +1,12 @@
 // The executable's path and the arguments on Windows, both as UTF-8: the
 // module's own file name, and the wide command line (argv holds the ANSI code
-// page's rendering, which cannot spell every folder a user may have).
+// page's rendering, which cannot spell every folder a user may have); and the
+// console a window program borrows from the program that started it.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,27 @@ char** Utf8Arguments(int argc, char** argv) {
   }
   LocalFree(wide);
   return count == argc ? pointers.data() : argv;
+}
+
+namespace {
+
+// A standard handle that leads somewhere: a file, a pipe or a console.
+bool Leads(DWORD which) {
+  HANDLE handle = GetStdHandle(which);
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+         GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+}  // namespace
+
+void UseParentConsole() {
+  const bool out = Leads(STD_OUTPUT_HANDLE), err = Leads(STD_ERROR_HANDLE);
+  if (out && err) return;
+  // Windows starts a GUI program with no console (wine with its parent's,
+  // when the attach is refused as already made); from a desktop there is none.
+  if (!AttachConsole(ATTACH_PARENT_PROCESS) && GetLastError() != ERROR_ACCESS_DENIED) return;
+  if (!out) std::freopen("CONOUT$", "w", stdout);
+  if (!err) std::freopen("CONOUT$", "w", stderr);
 }
 
 }  // namespace tube

@@ -1,4 +1,5 @@
-// Stop signals only set a flag; the frame loop looks at it between passes.
+// Stop signals only set a flag; the frame loop looks at it between passes. The
+// file-size limit's signal is ignored: its write fails with EFBIG instead.
 #include "system/signals.h"
 
 #include <csignal>
@@ -25,6 +26,7 @@ void CatchStopSignals() {
     if (sigaction(stop.number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
     sigaction(stop.number, &action, nullptr);
   }
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int StopSignal() { return Caught; }

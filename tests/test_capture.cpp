@@ -4,6 +4,7 @@
 // programs, and the warnings about data files that are missing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -57,10 +58,17 @@ class Capture : public ::testing::Test {
     return shell::Run(Command(program, args), dir);
   }
 
-  // The same where no file the program writes may pass one block: every write
-  // past it fails as on a full disk (with "File too large").
+  // The same where no file the program writes may pass blocks blocks of 512
+  // bytes: every write past it fails as on a full disk (with "File too large").
+  // The limit's signal is left as a shell leaves it, which kills a program that
+  // does not ignore it.
+  Result RunWithSizeLimit(const std::string& program, const std::vector<std::string>& args,
+                          int blocks) const {
+    return shell::Run(
+        "(ulimit -f " + std::to_string(blocks) + "; exec " + Command(program, args) + ")", dir);
+  }
   Result RunWithFullDisk(const std::string& program, const std::vector<std::string>& args) const {
-    return shell::Run("(trap '' XFSZ; ulimit -f 1; exec " + Command(program, args) + ")", dir);
+    return RunWithSizeLimit(program, args, 1);
   }
 
   // The raw capture of one run that must succeed.
@@ -218,7 +226,18 @@ TEST_F(Capture, MalformedScriptsAndBadOptionsExit2AndWriteNothing) {
       {{"--keys", "{F11}"}, "{F11}"},
       {{"--keys", "{Escape}"}, "{Escape}"},
       {{"--keys", "{f 1}"}, "{f 1}"},
-      {{"--keys", "a\tb"}, "9"},
+      {{"--keys", "a\tb"}, "character code 9 in the key script"},
+      // A character beyond ASCII is named as typed, whatever its length.
+      {{"--keys", "a\u00ffb"}, "character U+00FF (\u00ff) in the key script"},
+      {{"--keys", "\u20ac"}, "character U+20AC (\u20ac) in the key script"},
+      {{"--keys", "x\U0001F600"}, "character U+1F600 (\U0001F600) in the key script"},
+      // A byte that is no UTF-8, alone or cut short.
+      {{"--keys",
+        "a\xff"
+        "b"},
+       "byte 255 in the key script"},
+      {{"--keys", "a\xc3"}, "byte 195 in the key script"},
+      {{"--keys", "\xc0\x80"}, "byte 192 in the key script"},
       // The message quotes the script as one printable line, cut when long.
       {{"--keys", "{Ta\nb"}, "unclosed key script token {Ta\\x0Ab\n"},
       // Built by appending: g++ 12 warns falsely about "{" + std::string.
@@ -299,14 +318,20 @@ std::map<std::string, std::string> Contents(const fs::path& folder) {
   return contents;
 }
 
+// Outputs that are no files of their own, names that no file can take, and a
+// name given twice: refused before the first frame, with one line and exit 2.
 TEST_F(Capture, OutputsThatAreNoFilesOfTheirOwnExit2AndTouchNothing) {
   std::ofstream(File("keep.png")) << "earlier";
   fs::create_directory(File("empty"));
   fs::create_directory(File("sub"));
   fs::create_symlink("/dev/null", File("null"));
   fs::create_symlink("keep.png", File("link.png"));
+  std::ofstream(File("plain")) << "plain";
+  fs::create_symlink("loop2", File("loop1"));
+  fs::create_symlink("loop1", File("loop2"));
+  fs::create_symlink("plain/x", File("through-a-file"));
   const std::map<std::string, std::string> before = Contents(dir);
-  const std::string d = dir.string();
+  const std::string d = dir.string(), tooLong = d + "/" + std::string(300, 'n');
   struct Case {
     std::vector<std::string> args;
     std::string line;  // the first line of stderr
@@ -324,6 +349,19 @@ TEST_F(Capture, OutputsThatAreNoFilesOfTheirOwnExit2AndTouchNothing) {
        "--raw " + d + "/new and --gif " + d + "/sub/../new are the same file"},
       {{"--png", d + "/keep.png", "--raw", d + "/link.png"},
        "--png " + d + "/keep.png and --raw " + d + "/link.png are the same file"},
+      {{"--png", tooLong}, "--png " + tooLong + ": File name too long"},
+      {{"--raw", d + "/TS/"}, "--raw " + d + "/TS/: Is a directory"},
+      {{"--gif", d + "/plain/"}, "--gif " + d + "/plain/: Is a directory"},
+      {{"--png", d + "/missing/a.png"}, "--png " + d + "/missing/a.png: No such file or directory"},
+      {{"--png", d + "/plain/a.png"}, "--png " + d + "/plain/a.png: Not a directory"},
+      {{"--png", d + "/loop1"},
+       "--png " + d + "/loop1: a link that cannot be followed (Too many levels of symbolic links)"},
+      {{"--raw", d + "/through-a-file"},
+       "--raw " + d + "/through-a-file: a link that cannot be followed (Not a directory)"},
+      {{"--png", d + "/A1", "--png", d + "/A2"},
+       "--png given twice (" + d + "/A1, then " + d + "/A2): give it once"},
+      {{"--gif=" + d + "/A1", "--raw", d + "/B", "--gif=" + d + "/A1"},
+       "--gif given twice (" + d + "/A1, then " + d + "/A1): give it once"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -352,6 +390,88 @@ TEST_F(Capture, AFailedWriteLeavesWhatWasThereAndNothingElse) {
                        "tube-capture: cannot write " +
                        gif + ": pixels (File too large) (nothing was written)\n");
   EXPECT_EQ(Contents(dir), (std::map<std::string, std::string>{{"keep.png", "earlier"}}));
+}
+
+// A limit that the GIF passes and the other two do not: they are written, the
+// GIF fails as a write, and nothing is left beside them.
+TEST_F(Capture, AFileSizeLimitFailsTheFilesPastItAndWritesTheOthers) {
+  const std::string png = File("a.png").string(), raw = File("a.raw").string(),
+                    gif = File("a.gif").string();
+  const Result r = RunWithSizeLimit(
+      "tube-capture", {"--frames", "100", "--gif", gif, "--png", png, "--raw", raw}, 400);
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_EQ(r.err, "tube-capture: cannot write " + gif +
+                       ": pixels (File too large) (written: " + png + ", " + raw + ")\n");
+  const std::map<std::string, std::string> after = Contents(dir);
+  EXPECT_EQ(after.size(), 2u);
+  EXPECT_EQ(after.count("a.png") + after.count("a.raw"), 2u);
+  EXPECT_EQ(ReadBytes(File("a.raw")), Raw({"--frames", "100"}, "b.raw"));
+}
+
+// As a user who may not write them: a file without write permission, one in a
+// folder it may not write, and a link whose target lies in a folder it cannot
+// search. Root may write them all, so a root run drops to nobody.
+TEST_F(Capture, FilesTheUserMayNotWriteAreRefusedBeforeTheRun) {
+  const bool root = ::geteuid() == 0;
+  if (root && shell::Run("setpriv --reuid=65534 --regid=65534 --clear-groups " +
+                             Quote(std::string(TUBE_BIN_DIR) + "/tube-capture") + " --version",
+                         dir)
+                      .code != 0) {
+    GTEST_SKIP() << "cannot run the capture tool as nobody (setpriv)";
+  }
+  fs::permissions(dir, fs::perms::all);
+  std::ofstream(File("ro.gif")) << "earlier";
+  fs::permissions(File("ro.gif"), fs::perms(0444));
+  fs::create_directory(File("locked"));
+  std::ofstream(File("locked") / "in.png") << "inside";
+  fs::create_symlink("locked/in.png", File("into-locked.png"));
+  fs::permissions(File("locked"), fs::perms(0));
+  fs::create_directory(File("shut"));
+  fs::permissions(File("shut"), fs::perms(0555));
+  const std::string d = dir.string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  } const cases[] = {
+      {{"--gif", d + "/ro.gif"}, "--gif " + d + "/ro.gif: Permission denied"},
+      {{"--png", d + "/shut/a.png"}, "--png " + d + "/shut/a.png: Permission denied"},
+      {{"--png", d + "/into-locked.png"},
+       "--png " + d + "/into-locked.png: a link that cannot be followed (Permission denied)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string command = Command("tube-capture", c.args);
+    if (root) command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
+    const Result r = shell::Run(command, dir);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "tube-capture: " + c.line);
+  }
+  fs::permissions(File("locked"), fs::perms::owner_all);
+  fs::permissions(File("shut"), fs::perms::owner_all);
+  EXPECT_EQ(ReadText(File("ro.gif")), "earlier");
+  EXPECT_EQ(ReadText(File("locked") / "in.png"), "inside");
+  EXPECT_TRUE(fs::is_empty(File("shut")));
+}
+
+// Two names for one folder through a bind mount: a file yet to be made under
+// both is one file.
+TEST_F(Capture, OneFolderMountedTwiceIsOneFolder) {
+  fs::create_directory(File("sub"));
+  fs::create_directory(File("mnt"));
+  const std::string d = dir.string();
+  const std::string mount =
+      "unshare -m sh -c " +
+      Quote("mount --bind " + Quote(d + "/sub") + " " + Quote(d + "/mnt") +
+            " 2>/dev/null || exit 99; exec " +
+            Command("tube-capture", {"--png", d + "/sub/Z", "--raw", d + "/mnt/Z"}));
+  const Result r = shell::Run(mount, dir);
+  if (r.code == 99 || (r.code != 2 && r.err.find("unshare") != std::string::npos)) {
+    GTEST_SKIP() << "cannot bind-mount a folder here";
+  }
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+            "tube-capture: --png " + d + "/sub/Z and --raw " + d + "/mnt/Z are the same file");
+  EXPECT_TRUE(fs::is_empty(File("sub")));
 }
 
 TEST_F(Capture, AStoppedCaptureWritesNothingAndSaysWhichSignalStoppedIt) {
@@ -471,6 +591,10 @@ TEST_F(Commands, TubeCapture) {
              2,
              false,
              "tube-capture: --data " + dir.string() + "/a.raw: not a directory"},
+            {{"--data", "/dev/zero", "--raw", "@/b.raw"},
+             2,
+             false,
+             "tube-capture: --data /dev/zero: not a directory"},
             {{"--keys={Nope}", "--raw=@/a.raw"},
              2,
              false,
@@ -502,23 +626,28 @@ TEST_F(Commands, TubeCapture) {
             // Both forms of a value, and a value that begins with - or holds =.
             {{"--keys=-+-", "--frames=2", "--raw=@/a.raw"}, 0, false, ""},
             {{"--keys", "-=", "--frames", "2", "--png", "@/a.png"}, 0, false, ""},
-            // A write error names the file and the reason, and what was written.
-            {{"--raw", "@/no/a.raw"},
-             1,
-             false,
-             "tube-capture: cannot write " + dir.string() +
-                 "/no/a.raw: No such file or directory (nothing was written)"},
+            // A file that cannot be made is refused before the run.
             {{"--raw", "@/no/a.raw", "--png", "@/ok.png"},
+             2,
+             false,
+             "tube-capture: --raw " + dir.string() + "/no/a.raw: No such file or directory"},
+            // A write error names the file and the reason, and what was written.
+            {{"--keys", "{Esc}", "--frames", "5", "--from", "3", "--gif", "@/none.gif", "--png",
+              "@/ok.png"},
              1,
              false,
              "tube-capture: cannot write " + dir.string() +
-                 "/no/a.raw: No such file or directory (written: " + dir.string() + "/ok.png)"},
+                 "/none.gif: no frame from 3 on (written: " + dir.string() + "/ok.png)"},
         });
   EXPECT_TRUE(fs::exists(File("ok.png")));
   EXPECT_FALSE(fs::exists(File("b.raw")));
-  // The help ends with the keys as the demo itself lists them.
+  // The help ends with the keys as the demo itself lists them, and says that
+  // a file is replaced.
   const Result help = Run("tube-capture", {"--help"});
   EXPECT_NE(help.out.find(DemoProgram.notes), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("a file already there is replaced, not written\nthrough"),
+            std::string::npos)
+      << help.out;
 }
 
 TEST_F(Commands, Tube) {
@@ -609,7 +738,7 @@ TEST_F(Commands, VgaGallery) {
              false,
              "vga-gallery: --fullscreen has no use with --capture"},
             {{"--capture", "@/no/cards"},
-             1,
+             2,
              false,
              "vga-gallery: cannot make " + dir.string() + "/no/cards: its parent folder " +
                  dir.string() + "/no does not exist"},
@@ -640,6 +769,97 @@ TEST_F(Commands, VgaGallery) {
   EXPECT_EQ(alone.err, "vga-gallery: no font: " + dir.string() +
                            "/sansf16b.fnt not found, running without it\n");
   EXPECT_TRUE(fs::exists(File("bare") / "row-13.png"));
+  // A font that is no font is named with what is wrong with it.
+  fs::create_directory(File("broken"));
+  fs::copy_file(fs::path(TUBE_BIN_DIR) / "vga-gallery", File("broken") / "vga-gallery");
+  std::ofstream(File("broken") / "sansf16b.fnt").put(17);
+  Result broken =
+      Run((File("broken") / "vga-gallery").string(), {"--capture", File("bare2").string()});
+  EXPECT_EQ(broken.code, 0);
+  EXPECT_EQ(broken.err, "vga-gallery: no font: " + dir.string() +
+                            "/broken/sansf16b.fnt: glyphs of 17 rows; the font holds 16 rows of "
+                            "each, running without it\n");
+}
+
+// Every card's name is checked before the first card: a refusal is one line
+// and exit 2, with nothing written.
+TEST_F(Commands, VgaGalleryChecksEveryCardBeforeTheFirst) {
+  if (!fs::exists(fs::path(TUBE_BIN_DIR) / "vga-gallery")) GTEST_SKIP() << "no window build";
+  const std::string d = dir.string();
+  fs::create_directories(File("blocked") / "row-03.png");
+  fs::create_symlink("nothing", File("dangling"));
+  std::ofstream(File("a-file")) << "not a folder";
+  struct Case {
+    std::string arg;
+    int code;
+    std::string line;  // the first line of stderr
+  } const cases[] = {
+      {d + "/blocked", 2,
+       "vga-gallery: --capture " + d + "/blocked: " + d + "/blocked/row-03.png: Is a directory"},
+      {d + "/dangling", 2, "vga-gallery: --capture " + d + "/dangling: a link to nothing"},
+      {"/dev/null", 2, "vga-gallery: --capture /dev/null: not a directory"},
+      {d + "/a-file", 2, "vga-gallery: --capture " + d + "/a-file: not a directory"},
+      {d + "/no/cards/", 2,
+       "vga-gallery: cannot make " + d + "/no/cards: its parent folder " + d +
+           "/no does not exist"},
+      // A folder yet to be made, named with a slash at its end.
+      {d + "/new//", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    const std::map<std::string, std::string> before = Contents(dir);
+    const Result r = Run("vga-gallery", {"--capture", c.arg});
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_EQ(FirstLine(r.err), c.line);
+    if (c.code != 0) {
+      EXPECT_EQ(Contents(dir), before);
+    }
+  }
+  EXPECT_EQ(Contents(File("blocked")),
+            (std::map<std::string, std::string>{{"row-03.png", "folder"}}));
+  int cards = 0;
+  for (const auto& entry : fs::directory_iterator(File("new"))) cards += entry.is_regular_file();
+  EXPECT_EQ(cards, 13);
+}
+
+// A stop signal ends the cards between two of them: the ones written are
+// whole, nothing is left half-written, and the line names the signal.
+TEST_F(Commands, VgaGalleryStoppedBetweenTwoCards) {
+  if (!fs::exists(fs::path(TUBE_BIN_DIR) / "vga-gallery")) GTEST_SKIP() << "no window build";
+  const fs::path cards = File("cards");
+  // Stopped as soon as the first card is there, the signal waiting for it; a
+  // run that got through every card before that is tried again.
+  Result r{};
+  for (int attempt = 0; attempt < 5 && r.code <= 0; ++attempt) {
+    fs::remove_all(cards);
+    const pid_t pid = shell::Start(
+        {std::string(TUBE_BIN_DIR) + "/vga-gallery", "--capture", cards.string()}, dir);
+    ASSERT_GT(pid, 0);
+    const auto start = std::chrono::steady_clock::now();
+    while (!fs::exists(cards / "row-01.png") &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    kill(pid, SIGSTOP);
+    kill(pid, SIGTERM);
+    kill(pid, SIGCONT);
+    r = shell::Finish(pid, dir);
+  }
+  EXPECT_EQ(r.code, 128 + SIGTERM) << r.err;
+  const std::string head = "vga-gallery: stopped by SIGTERM after row-",
+                    tail = ".png; the cards after it were not written\n";
+  EXPECT_TRUE(r.err.starts_with(head) && r.err.ends_with(tail)) << r.err;
+  // Every file there is a whole card, as a full run writes it.
+  const Result full = Run("vga-gallery", {"--capture", File("full").string()});
+  ASSERT_EQ(full.code, 0) << full.err;
+  size_t written = 0;
+  for (const auto& entry : fs::directory_iterator(cards)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    EXPECT_EQ(ReadBytes(entry.path()), ReadBytes(File("full") / entry.path().filename()));
+    ++written;
+  }
+  EXPECT_GE(written, 1u);
+  EXPECT_LT(written, 13u);
 }
 
 // The viewer takes one FILE; any other count is refused before a window or a
@@ -702,23 +922,36 @@ TEST_F(Commands, MissingDataWarnsOnceAndRunsAsWithAnEmptyFile) {
   const std::string fifoPicture = folder("fifopicture", false, true, false);
   ASSERT_EQ(::mkfifo((fs::path(fifoPicture) / "Duzevuv.pcx").c_str(), 0644), 0);
 
+  // An empty file is read, and named as no file of its kind.
+  const std::string emptyPictureLine = "tube-capture: no picture: " + emptyPicture +
+                                       "/Duzevuv.pcx: not a PCX picture, running without it\n";
+  const std::string emptyFontLine =
+      "tube-capture: no font: " + emptyFont +
+      "/sansf16b.fnt: not a font: the file is empty, running without it\n";
   struct Case {
     std::string missing, empty;  // folders that differ in the missing file only
-    std::string warnings;
+    std::string warnings, emptyWarnings;
   } const cases[] = {
       {noPicture, emptyPicture,
-       "tube-capture: no picture: " + noPicture + "/Duzevuv.pcx not found, running without it\n"},
+       "tube-capture: no picture: " + noPicture + "/Duzevuv.pcx not found, running without it\n",
+       emptyPictureLine},
       {noFont, emptyFont,
-       "tube-capture: no font: " + noFont + "/sansf16b.fnt not found, running without it\n"},
+       "tube-capture: no font: " + noFont + "/sansf16b.fnt not found, running without it\n",
+       emptyFontLine},
       {folderFont, emptyFont,
        "tube-capture: no font: " + folderFont +
-           "/sansf16b.fnt is a directory, running without it\n"},
+           "/sansf16b.fnt is a directory, running without it\n",
+       emptyFontLine},
       {fifoPicture, emptyPicture,
        "tube-capture: no picture: " + fifoPicture +
-           "/Duzevuv.pcx is not a regular file, running without it\n"},
+           "/Duzevuv.pcx is not a regular file, running without it\n",
+       emptyPictureLine},
       {none, empty,
        "tube-capture: no picture: " + none + "/Duzevuv.pcx not found, running without it\n" +
-           "tube-capture: no font: " + none + "/sansf16b.fnt not found, running without it\n"},
+           "tube-capture: no font: " + none + "/sansf16b.fnt not found, running without it\n",
+       "tube-capture: no picture: " + empty +
+           "/Duzevuv.pcx: not a PCX picture, running without it\n" + "tube-capture: no font: " +
+           empty + "/sansf16b.fnt: not a font: the file is empty, running without it\n"},
   };
   // The help text on, so that the font shows; the picture shows on its own.
   const std::vector<std::string> args = {"--keys", "{F1}", "--frames", "3"};
@@ -731,8 +964,9 @@ TEST_F(Commands, MissingDataWarnsOnceAndRunsAsWithAnEmptyFile) {
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, c.warnings);
     empty.insert(empty.end(), {"--data", c.empty});
-    Result quiet = Run("tube-capture", {"--data", c.empty, "--raw", File("quiet.raw").string()});
-    EXPECT_EQ(quiet.err, "") << "an empty file is read, not missing";
+    Result broken = Run("tube-capture", {"--data", c.empty, "--raw", File("broken.raw").string()});
+    EXPECT_EQ(broken.code, 0);
+    EXPECT_EQ(broken.err, c.emptyWarnings);
     const std::vector<uint8_t> withEmpty = Raw(empty, "empty.raw");
     EXPECT_EQ(ReadBytes(File("missing.raw")), withEmpty);
     EXPECT_NE(withEmpty, full);

@@ -287,7 +287,8 @@ TEST(ShippedFont, IsA16RowFontOfLeftAlignedPrintables) {
 }
 
 // A program finds a data file beside itself first, then in the installed
-// package's folder; when neither has it, beside itself (where it reads as empty).
+// package's folder (a relative one from the program's); when neither has it,
+// beside itself (where it reads as empty).
 TEST(FindDataFile, BesideTheProgramThenInTheInstalledFolder) {
   namespace fs = std::filesystem;
   const fs::path root =
@@ -310,6 +311,9 @@ TEST(FindDataFile, BesideTheProgramThenInTheInstalledFolder) {
       {"b.fnt", installed.string(), beside / "b.fnt"},
       {"c.fnt", installed.string(), beside / "c.fnt"},
       {"a.fnt", "", beside / "a.fnt"},
+      {"a.fnt", "../share", beside / "../share/a.fnt"},
+      {"b.fnt", "../share", beside / "b.fnt"},
+      {"c.fnt", "../share/", beside / "c.fnt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.name << " with \"" << c.installed << "\"");

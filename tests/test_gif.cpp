@@ -366,10 +366,8 @@ TEST_F(CaptureGif, BadRequestsAreOneLine) {
       {{"--gif", x, "--frames", "5", "--from", "6"},
        2,
        "tube-capture: --from 6 is after the last frame 5"},
-      {{"--gif", missing},
-       1,
-       "tube-capture: cannot write " + missing +
-           ": No such file or directory (nothing was written)"},
+      // Refused before the run, as every output that cannot be made is.
+      {{"--gif", missing}, 2, "tube-capture: --gif " + missing + ": No such file or directory"},
       {{"--keys", "{Esc}", "--frames", "5", "--from", "3", "--gif", e},
        1,
        "tube-capture: cannot write " + e + ": no frame from 3 on (nothing was written)"},

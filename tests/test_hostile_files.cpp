@@ -20,6 +20,7 @@
 #include "frontends/headless/headless.h"
 #include "graphics/graphics.h"
 #include "palette/palette.h"
+#include "run/runner.h"
 #include "system/program.h"
 #include "tests/screen_fixture.h"
 
@@ -231,7 +232,7 @@ std::vector<Case> Cases() {
                    Bytes(font16), Picture(W, H, Zero), fullGlyphs});
   cases.push_back({"bytes per line negative",
                    Bytes(PcxWith([](PcxHeaderRecord& h) { h.BytesPerLine = -320; }, data),
-                         "its lines of -320 bytes are shorter than its width of 320 pixels"),
+                         "its lines of 65216 bytes are more than the 32767 a line holds"),
                    Bytes(font16), Picture(W, H, Zero), fullGlyphs});
   cases.push_back(
       {"bytes per line far larger than the width",
@@ -301,8 +302,22 @@ std::vector<Case> Cases() {
   return cases;
 }
 
-TEST(HostileFiles, EveryCaseStartsTheDemoAndKeepsItRunning) {
-  const fs::path root = fs::temp_directory_path() / ("tube-hostile-" + std::to_string(::getpid()));
+// The warning a program's runner gives before it starts, for each case: none
+// for a good file, "PATH PROBLEM" for one that cannot be read as a file at
+// all, "PATH: PROBLEM" for one its kind's check refuses.
+std::string Warning(const std::string& what, const std::string& path, const std::string& problem) {
+  if (problem.empty()) return "";
+  const bool unread = problem == "not found" || problem == "is a directory" ||
+                      problem.starts_with("cannot be read");
+  return "tube: no " + what + ": " + path + (unread ? " " : ": ") + problem +
+         ", running without it\n";
+}
+
+// Each case's two files in a folder of its own under root, for check(c, dir);
+// then root is removed, whatever permissions the cases took away.
+void ForEachCase(const std::string& name,
+                 const std::function<void(const Case&, const fs::path&)>& check) {
+  const fs::path root = fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
   size_t number = 0;
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
@@ -310,6 +325,29 @@ TEST(HostileFiles, EveryCaseStartsTheDemoAndKeepsItRunning) {
     fs::create_directories(dir);
     Put(dir / "Duzevuv.pcx", c.pcx);
     Put(dir / "sansf16b.fnt", c.font);
+    check(c, dir);
+  }
+  fs::permissions(root, fs::perms::all, fs::perm_options::add);
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+  }
+  fs::remove_all(root);
+}
+
+TEST(HostileFiles, EveryBrokenFileIsNamedWithItsProblemBeforeTheStart) {
+  ForEachCase("tube-hostile-warn", [](const Case& c, const fs::path& dir) {
+    SetProgramDirectory(dir.string());
+    const std::string folder = ProgramFolder();
+    ::testing::internal::CaptureStderr();
+    run::WarnAboutData(DemoProgram, "tube");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              Warning("picture", folder + "Duzevuv.pcx", c.pcx.problem) +
+                  Warning("font", folder + "sansf16b.fnt", c.font.problem));
+  });
+}
+
+TEST(HostileFiles, EveryCaseStartsTheDemoAndKeepsItRunning) {
+  ForEachCase("tube-hostile", [](const Case& c, const fs::path& dir) {
     EXPECT_EQ(PcxProblem((dir / "Duzevuv.pcx").string()), c.pcx.problem) << "the picture's check";
     EXPECT_EQ(FontProblem((dir / "sansf16b.fnt").string()), c.font.problem) << "the font's check";
 
@@ -328,12 +366,7 @@ TEST(HostileFiles, EveryCaseStartsTheDemoAndKeepsItRunning) {
     for (int pass = 0; pass < 3; ++pass) ASSERT_TRUE(RunPass());
     StopDemo();
     fixture::CloseHeadless();
-  }
-  fs::permissions(root, fs::perms::all, fs::perm_options::add);
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
-  }
-  fs::remove_all(root);
+  });
 }
 
 }  // namespace

@@ -444,6 +444,52 @@ TEST_F(Pcx, TheCheckPassesExactlyThePictureSizesTheLoaderShows) {
   }
 }
 
+// The check's words for a file's size and its line length: the numbers as the
+// file holds them, and the least file that has room for its palette passes.
+TEST_F(Pcx, TheCheckNamesLineLengthsAndFileSizesAsTheFileHoldsThem) {
+  const FilePalette palette;
+  struct Case {
+    const char* what;
+    uint16_t width;
+    uint16_t line;       // the two bytes of the field, as a writer put them
+    size_t pixelBytes;   // between the header and the palette
+    int64_t sparseSize;  // > 0: the file is made this long with nothing in it
+    std::string problem;
+  } const cases[] = {
+      {"the least 1 x 1 file: header, marker and palette", 1, 2, 0, 0, ""},
+      {"one pixel byte more", 1, 2, 1, 0, ""},
+      {"lines of 65534 bytes", 65534, 65534, 0, 0,
+       "its lines of 65534 bytes are more than the 32767 a line holds"},
+      {"lines of 40000 bytes", 40000, 40000, 0, 0,
+       "its lines of 40000 bytes are more than the 32767 a line holds"},
+      {"lines of 32767 bytes, one short of the width", 32768, 32767, 0, 0,
+       "its lines of 32767 bytes are shorter than its width of 32768 pixels"},
+      {"3 GB, mostly holes", 2, 2, 0, int64_t{3} << 30,
+       "is too large (3221225472 bytes, at most 2 GB are read)"},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PcxHeaderRecord header = PcxHeaderFor(c.width, 1);
+    header.BytesPerLine = static_cast<int16_t>(c.line);
+    const std::string name = Path("sizes-" + std::to_string(row++));
+    const Bytes file = File(header, Bytes(c.pixelBytes, 0x05), palette.rgb);
+    ASSERT_TRUE(WriteFileBytes(name, file));
+    if (c.pixelBytes == 0 && c.sparseSize == 0) {
+      ASSERT_EQ(file.size(), 128u + 769u);
+    }
+    if (c.sparseSize > 0) std::filesystem::resize_file(name, static_cast<uintmax_t>(c.sparseSize));
+    EXPECT_EQ(PcxProblem(name), c.problem);
+    std::filesystem::remove(name);
+  }
+  // One byte less than header, marker and palette has no room for them.
+  Bytes cut = File(PcxHeaderFor(1, 1), {}, palette.rgb);
+  cut.pop_back();
+  ASSERT_TRUE(WriteFileBytes(Path("cut"), cut));
+  EXPECT_EQ(PcxProblem(Path("cut")),
+            "cut short: no room for a 256-colour palette after its header");
+}
+
 TEST_F(Pcx, TheMemoryCheckRefusesBelowFourPlanesOfTheWidth) {
   // 321 x 200: the estimate is 321 div 8 x 200 x 4 = 32000 bytes, checked while
   // the reader holds its buffer of the whole file.

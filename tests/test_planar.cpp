@@ -392,6 +392,56 @@ TEST_F(Planar, GetImageGrabsWholeBytesOfEveryPlane) {
   FreeImage(m);
 }
 
+// The grab's size as the planar driver gives it: w + 8 by h + 1, so that it
+// can be put back at another bit offset. Put back, it draws 8 x (w div 8 + 1)
+// columns and h + 1 rows from its corner: the rectangle, 1 to 8 columns right
+// of it and the row below, each as it was at the grab.
+TEST_F(Planar, AGrabIsWPlus8ByHPlus1AndPutBackDrawsWholeBytesAndARowMore) {
+  struct Case {
+    int x, y, w, h;
+    int to;  // where it is put back: x, or another column
+  } const cases[] = {
+      {16, 20, 50, 50, 16}, {17, 0, 50, 50, 17},  {23, 5, 50, 50, 23},
+      {19, 9, 8, 3, 19},    {24, 9, 7, 3, 24},    {24, 9, 16, 3, 24},
+      {40, 30, 1, 1, 40},   {40, 30, 13, 9, 101}, {3, 10, 50, 50, 200},
+  };
+  // A second picture in place of the first, so that what the put draws shows.
+  auto other = [](int x, int y) { return (Pattern(x, y) + 7) & 15; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("grab " + std::to_string(c.w) + " x " + std::to_string(c.h) + " at " +
+                 std::to_string(c.x) + ", " + std::to_string(c.y) + ", put at " +
+                 std::to_string(c.to));
+    Blank();
+    DrawPattern(0, 0, 639, 479);
+    Image* m = ScreenOps.GetImage(static_cast<int16_t>(c.x), static_cast<int16_t>(c.y),
+                                  static_cast<uint16_t>(c.w), static_cast<uint16_t>(c.h));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Width, c.w + 8);
+    EXPECT_EQ(m->Height, c.h + 1);
+    EXPECT_EQ(m->BitOffset, c.x & 7);
+    if (c.to == c.x) {
+      // In place on the picture it came from: nothing changes.
+      ScreenOps.PutImage(static_cast<int16_t>(c.x), static_cast<int16_t>(c.y), m);
+      ExpectPicture(Pattern, "put back on its own picture");
+    }
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        DrawColor = static_cast<uint8_t>(other(x, y));
+        ScreenOps.PutPixel(static_cast<int16_t>(x), static_cast<int16_t>(y));
+      }
+    }
+    ScreenOps.PutImage(static_cast<int16_t>(c.to), static_cast<int16_t>(c.y), m);
+    const int columns = 8 * (c.w / 8 + 1);
+    ExpectPicture(
+        [&](int x, int y) {
+          const bool drawn = x >= c.to && x < c.to + columns && y >= c.y && y <= c.y + c.h;
+          return drawn ? Pattern(x - c.to + c.x, y) : other(x, y);
+        },
+        "put on another picture");
+    FreeImage(m);
+  }
+}
+
 TEST_F(Planar, PutImageRealignsTheImageOnlyWhenItsOffsetChanges) {
   Blank();
   DrawPattern(0, 0, 63, 40);

@@ -1,7 +1,8 @@
 // The shapes library against references of its own: a per-pixel test of each
 // documented pixel rule for outlines and fills, a breadth-first flood on a copy
 // of the picture, on one mode of each screen driver and on both image kinds;
-// plus the heap refusals, the once-only pixels, the viewport call and the text sizes.
+// plus the heap refusals and the seeds a run, the edges of the clip, the
+// once-only pixels, the viewport call and the text sizes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -437,6 +438,77 @@ TEST(Shapes, FloodFillsMatchAReferenceFloodOnEverySurface) {
   }
 }
 
+// A column of the border near the viewport's left and right edges, and seeds
+// between it and the edge: the runs stop at the edges, never reading past them.
+TEST(Shapes, FloodFillsStopAtTheViewportsEdges) {
+  const Rect clip = {40, 30, 120, 90};
+  struct Seed {
+    const char* name;
+    int x, y;
+  } const seeds[] = {
+      {"between the left edge and the column", 41, 50},
+      {"on the left edge", 40, 30},
+      {"right of the column", 60, 50},
+      {"between the column and the right edge", 119, 90},
+      {"on the right edge", 120, 60},
+  };
+  for (const SurfaceRow& s : Surfaces) {
+    Open o(s);
+    for (const Seed& seed : seeds) {
+      o.Blank();
+      DrawColor = Border;
+      shapes::Rectangle(43, 0, 43, static_cast<int16_t>(o.h - 1));
+      shapes::Rectangle(117, 0, 117, static_cast<int16_t>(o.h - 1));
+      o.SetClip(clip);
+      const std::vector<uint8_t> want =
+          ReferenceFlood(o.Pixels(), o.w, clip, seed.x, seed.y, true, Border, 6);
+      FillColor = 6;
+      EXPECT_TRUE(
+          shapes::FloodFill(static_cast<int16_t>(seed.x), static_cast<int16_t>(seed.y), Border))
+          << s.name << ", " << seed.name;
+      ExpectPixels(
+          o, [&](int px, int py) { return want[static_cast<size_t>(py) * o.w + px]; },
+          std::string(s.name) + ", " + seed.name);
+    }
+  }
+}
+
+// One seed for each run of a row, not for each pixel: a blank image, one run
+// a row, is filled with the heap for the map and the first stack only.
+TEST(Shapes, AFloodPushesOneSeedARun) {
+  Open o(Surfaces[3]);
+  const uint32_t map = (203 + 7) / 8 * 150, firstStack = 256 * 4;
+  for (const bool bySeed : {false, true}) {
+    o.Blank();
+    const uint32_t inUse = HeapInUse();
+    SetHeapLimit(inUse + map + firstStack + 64);
+    FillColor = 6;
+    const bool filled = bySeed ? shapes::SeedFill(100, 75) : shapes::FloodFill(100, 75, Border);
+    SetHeapLimit(DefaultHeapLimit);
+    EXPECT_TRUE(filled) << (bySeed ? "seed fill" : "flood fill");
+    ExpectPixels(
+        o, [](int, int) { return 6; }, bySeed ? "seed fill" : "flood fill");
+  }
+}
+
+// A seed that starts no region (on the border, outside the clip) is done at
+// once: true and nothing drawn, however short the heap.
+TEST(Shapes, AFloodOfNothingNeedsNoHeap) {
+  Open o(Surfaces[3]);
+  o.Blank();
+  Scene();
+  const std::vector<uint8_t> before = o.Pixels();
+  const uint32_t inUse = HeapInUse();
+  SetHeapLimit(inUse);
+  FillColor = 6;
+  EXPECT_TRUE(shapes::FloodFill(10, 50, Border)) << "on the border";
+  EXPECT_TRUE(shapes::FloodFill(-5, 20, Border)) << "outside the clip";
+  EXPECT_TRUE(shapes::SeedFill(-5, 20)) << "outside the clip";
+  SetHeapLimit(DefaultHeapLimit);
+  EXPECT_EQ(o.Pixels(), before);
+  EXPECT_EQ(HeapInUse(), inUse);
+}
+
 // Too little heap for the map, then for the stack to grow past its first 256
 // seeds (the dots keep hundreds waiting): refused, nothing drawn, nothing kept.
 TEST(Shapes, FloodFillsRefuseWhenTheHeapIsShort) {
@@ -503,6 +575,16 @@ TEST(Shapes, EveryPixelIsSetOnce) {
     once(v.name + ", outline");
     shapes::FillEllipse(x, y, static_cast<int16_t>(v.rx), static_cast<int16_t>(v.ry));
     once(v.name + ", filled");
+  }
+  // Every pair of half axes up to 20: where the two walks of the outline meet
+  // is a tie at some of them only (circles of radius 3, 4, 6, 7 and 10; 9 x 18).
+  for (int16_t rx = 0; rx <= 20; ++rx) {
+    for (int16_t ry = 0; ry <= 20; ++ry) {
+      shapes::Ellipse(160, 100, rx, ry);
+      once("ellipse " + std::to_string(rx) + " x " + std::to_string(ry));
+      shapes::FillEllipse(160, 100, rx, ry);
+      once("filled ellipse " + std::to_string(rx) + " x " + std::to_string(ry));
+    }
   }
   for (auto [x1, y1, x2, y2] :
        {std::tuple{5, 5, 5, 5}, {5, 5, 9, 5}, {5, 5, 5, 9}, {3, 4, 60, 50}}) {

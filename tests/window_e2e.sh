@@ -66,11 +66,12 @@ cc -o "$WORK/wm_close" "$WORK/wm_close.c" -lX11 2>"$WORK/cc.log" ||
 WIN=
 # Starts the demo (or the program and arguments given) in $WORK, where F12
 # saves, and waits for its window, which gets the keyboard focus. With "full"
-# first, every file it writes stops at 1 KB, as on a full disk.
+# first, every file it writes stops at 1 KB, as on a full disk, and the limit's
+# signal is left as a shell leaves it: the demo must not die of it.
 start_tube() {
   if [ "${1:-}" = full ]; then
     shift
-    (cd "$WORK" && trap '' XFSZ && ulimit -f 1 && exec "${@:-$TUBE}") >"$WORK/tube.log" 2>&1 &
+    (cd "$WORK" && ulimit -f 1 && exec "${@:-$TUBE}") >"$WORK/tube.log" 2>&1 &
   else
     (cd "$WORK" && exec "${@:-$TUBE}") >"$WORK/tube.log" 2>&1 &
   fi
@@ -222,6 +223,16 @@ fi
 sleep 0.3
 check_screenshot "$WORK/wide.png"
 check_f12
+# A name taken by a link to nothing is passed over, as a file is.
+ln -s nothing "$WORK/tube-002.png"
+xdotool key F12
+sleep 0.5
+[ -s "$WORK/tube-003.png" ] && [ -s "$WORK/tube-003-4x3.png" ] ||
+  fail "F12 did not pass over a link to nothing at tube-002.png"
+grep -q "screenshot saved as tube-003.png" "$WORK/tube.log" ||
+  fail "F12 did not say it saved tube-003.png: $(cat "$WORK/tube.log")"
+rm "$WORK/tube-002.png" "$WORK/tube-003.png" "$WORK/tube-003-4x3.png"
+echo "ok: F12 passes over a link to nothing"
 # F12 is the window's: the demo never saw it, so the help text is still on.
 check_screenshot "$WORK/after-f12.png"
 check_toggles bare

@@ -4,7 +4,10 @@
 # in folders named with letters beyond ASCII, beside the program and through
 # --data; its outputs are written into such a folder, new and over earlier
 # files; tube.exe opens its window on Xvfb, draws, and Escape ends it with
-# exit code 0; pcx-view.exe on a missing file says so in one line and exits 1.
+# exit code 0; pcx-view.exe on a missing file says so in one line and exits 1;
+# the window programs are GUI programs and the capture programs console ones,
+# each with the desktop entry's icon and a version resource; --help reaches a
+# console, and tube-capture's names Windows' own stop requests.
 # Usage: windows_e2e.sh WIN_DIR BIN_DIR  (exit 77: no win64 build or no wine)
 set -u
 
@@ -219,6 +222,74 @@ if [ "$code" -eq 1 ] && [ "$lines" -eq 1 ] && grep -q "^pcx-view: missing.pcx: "
   ok "pcx-view.exe on a missing file: exit code 1, one line: $(cat "$WORK/pcx.log")"
 else
   bad "pcx-view.exe on a missing file: exit code $code, $lines lines: $(cat "$WORK/pcx.log")"
+fi
+
+# 6. What Windows shows of each program: the window programs are GUI programs
+# (no console opens beside them), the capture programs console programs; each
+# has the icon tools/make-icon.py draws from the desktop entry's SVG and a
+# version resource with its name, the version and the licence.
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+python3 "$ROOT/tools/make-icon.py" "$ROOT/packaging/tube.svg" "$WORK/tube.ico" ||
+  bad "tools/make-icon.py cannot draw the icon"
+VERSION=$(basename "$WIN" | sed 's/^tube-\(.*\)-win64$/\1/')
+for exe in "$WIN"/*.exe; do
+  name=$(basename "$exe" .exe)
+  case $name in *-capture) want=3 ;; *) want=2 ;; esac
+  facts=$(python3 "$ROOT/tests/pe_facts.py" "$exe" "$WORK/tube.ico" 2>&1)
+  if [ "$(head -n 1 <<<"$facts")" != "$want" ]; then
+    bad "$name.exe: subsystem $(head -n 1 <<<"$facts"), not $want"
+  elif ! grep -qx icon <<<"$facts"; then
+    bad "$name.exe: its icon is not the one drawn from packaging/tube.svg"
+  elif ! grep -qx "OriginalFilename=$name.exe" <<<"$facts" ||
+    ! grep -qx "ProductVersion=$VERSION" <<<"$facts" || ! grep -q "^LegalCopyright=.*zlib" <<<"$facts"; then
+    bad "$name.exe: its version resource says: $(tail -n +2 <<<"$facts" | paste -sd ';')"
+  else
+    ok "$name.exe: subsystem $want, the desktop's icon, $(grep FileDescription <<<"$facts")"
+  fi
+done
+
+# The headless twins the examples' hint names are shipped, and the viewer's
+# draws the native twin's frame.
+for example in draw-13h planar-16 pcx-view shape-paint; do
+  [ -f "$WIN/$example-capture.exe" ] || bad "the zip has no $example-capture.exe, which $example's hint names"
+done
+(cd "$WIN" && wine pcx-view-capture.exe Duzevuv.pcx --raw "$(windows_path "$WORK/view.raw")") \
+  >"$WORK/view.log" 2>&1
+if "$BIN/pcx-view-capture" "$WIN/Duzevuv.pcx" --raw "$WORK/view-native.raw" &&
+  cmp -s "$WORK/view.raw" "$WORK/view-native.raw"; then
+  ok "pcx-view-capture.exe: the native twin's frame"
+else
+  bad "pcx-view-capture.exe: not the native twin's frame: $(cat "$WORK/view.log")"
+fi
+
+# 7. From a console (wine's, on the terminal script gives it): the --help of
+# the GUI programs and of a console program reaches it; and tube-capture's
+# help names the stop requests Windows has, not SIGHUP's.
+from_console() {  # program option
+  printf 'cd %q && exec wine cmd /c %q' "$WIN" "$1.exe $2" >"$WORK/console.sh"
+  timeout 60 script -qec "bash $WORK/console.sh" /dev/null 2>&1 |
+    sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' | tr -d '\r'
+}
+for program in tube vga-gallery pcx-view tube-capture; do
+  out=$(from_console "$program" --help)
+  # The console moves the cursor over spaces, so the words may come unspaced.
+  if grep -q "^usage: *$program *\[OPTION\]" <<<"$out"; then
+    ok "$program.exe --help from a console: $(grep -c . <<<"$out") lines"
+  else
+    bad "$program.exe --help from a console printed: $out"
+  fi
+done
+out=$(from_console pcx-view missing.pcx)
+if grep -q "^pcx-view: *missing.pcx: *not *found" <<<"$out"; then
+  ok "pcx-view.exe's error line from a console: $(grep "^pcx-view" <<<"$out")"
+else
+  bad "pcx-view.exe on a missing file, from a console, printed: $out"
+fi
+help=$(cd "$WORK" && wine "$WIN/tube-capture.exe" --help 2>&1 | tr -d '\r')
+if grep -q "Ctrl+C" <<<"$help" && ! grep -q "SIGHUP\|129" <<<"$help"; then
+  ok "tube-capture.exe --help names Ctrl+C and no SIGHUP"
+else
+  bad "tube-capture.exe --help on stop requests: $(grep -i "stopped" -A3 <<<"$help")"
 fi
 
 echo "$((SECONDS - start)) s under wine"

@@ -22,6 +22,8 @@
 #include "system/files.h"
 #include "system/frontend.h"
 #include "system/keyboard.h"
+#include "system/out_file.h"
+#include "system/signals.h"
 
 using namespace tube;
 
@@ -249,39 +251,86 @@ bool ShowRow(int row) {
 
 // --capture DIR, with no window: DIR itself is made when missing, but not the
 // folders above it, so that a mistyped path fails here instead of growing a
-// tree somewhere unexpected.
-int Capture(const std::string& dir) {
-  const size_t cut = dir.find_last_of("\\/");
-  const std::string parent = cut == std::string::npos ? "."
-                             : cut == 0               ? dir.substr(0, 1)
-                                                      : dir.substr(0, cut);
-  if (FileProblem(dir) != "is a directory") {
-    if (FileProblem(parent) != "is a directory") {
-      std::fprintf(stderr, "%s: cannot make %s: its parent folder %s does not exist\n", Name,
-                   dir.c_str(), parent.c_str());
-      return 1;
+// tree somewhere unexpected. The folder without the slashes it may end in.
+std::string CaptureFolder(const std::string& dir) {
+  const size_t end = dir.find_last_not_of("\\/");
+  return end == std::string::npos ? dir.substr(0, 1) : dir.substr(0, end + 1);
+}
+
+std::string CardName(int row) {
+  const std::string number = std::to_string(row);
+  return "row-" + std::string(number.size() < 2 ? "0" : "") + number + ".png";
+}
+
+std::string CardPath(const std::string& folder, int row) {
+  return folder + (folder.back() == '/' || folder.back() == '\\' ? "" : "/") + CardName(row);
+}
+
+// The check of --capture DIR before any card is drawn: DIR is a folder whose
+// every card can be written, or nothing yet, in a folder that is there.
+std::string CaptureProblem(const std::string& dir) {
+  const std::string folder = CaptureFolder(dir);
+  const std::string problem = FileProblem(folder);
+  if (problem == "is a directory") {
+    for (int row = 1; row <= ModeRows; ++row) {
+      if (ModeRow(row).Kind == KindNoDriver) continue;
+      const std::string card = CardPath(folder, row);
+      if (const std::string why = OutOpenProblem(card); !why.empty()) {
+        return "--capture " + dir + ": " + card + ": " + why;
+      }
     }
-    if (std::string why; !MakeFolder(dir, why)) {
-      std::fprintf(stderr, "%s: cannot make %s: %s\n", Name, dir.c_str(), why.c_str());
+    return "";
+  }
+  // A file, a device or a FIFO is no folder to write into, nor can one be made
+  // there; nor through a link to nothing.
+  if (problem != "not found") return "--capture " + dir + ": not a directory";
+  if (const std::string link = OutPathProblem(folder); !link.empty()) {
+    return "--capture " + dir + ": " + link;
+  }
+  const size_t cut = folder.find_last_of("\\/");
+  const std::string parent = cut == std::string::npos ? "."
+                             : cut == 0               ? folder.substr(0, 1)
+                                                      : folder.substr(0, cut);
+  if (FileProblem(parent) != "is a directory") {
+    return "cannot make " + folder + ": its parent folder " + parent + " does not exist";
+  }
+  return "";
+}
+
+// The cards, one file each, each whole once written; a stop signal ends the
+// run between two cards.
+int Capture(const std::string& dir) {
+  const std::string folder = CaptureFolder(dir);
+  if (FileProblem(folder) != "is a directory") {
+    if (std::string why; !MakeFolder(folder, why)) {
+      std::fprintf(stderr, "%s: cannot make %s: %s\n", Name, folder.c_str(), why.c_str());
       return 1;
     }
   }
   frontend::OpenHeadless();
   int code = 0;
+  std::string last;  // the last card written
   for (int row = 1; row <= ModeRows; ++row) {
+    if (const int signal = StopSignal(); signal != 0) {
+      std::fprintf(stderr, "%s: stopped by %s %s\n", Name, SignalName(signal),
+                   last.empty()
+                       ? "before the first card"
+                       : ("after " + last + "; the cards after it were not written").c_str());
+      code = 128 + signal;
+      break;
+    }
     if (!ShowRow(row)) continue;
     uint32_t w = adapter::PictureWidth(), h = adapter::PictureHeight();
     std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
     adapter::RenderPicture(pixels.data(), w);
-    char name[16];
-    std::snprintf(name, sizeof name, "row-%02d.png", row);
     std::string why;
     // The cards after a failed one would fail for the same reason.
-    if (!WritePng(dir + (dir.back() == '/' ? "" : "/") + name, pixels.data(), w, h, why)) {
+    if (!WritePng(CardPath(folder, row), pixels.data(), w, h, why)) {
       std::fprintf(stderr, "%s: %s\n", Name, why.c_str());
       code = 1;
       break;
     }
+    last = CardName(row);
   }
   CloseGraphics();
   frontend::Shutdown();
@@ -336,12 +385,10 @@ const options::Option GalleryOptions[] = {
     {.name = "--capture",
      .arg = "DIR",
      .help = "no window: write DIR/row-NN.png for every card and end\n"
-             "(DIR is made if missing, the folders above it are not)",
+             "(DIR is made if missing, the folders above it are not; a card\n"
+             "already there is replaced, not written through)",
      .value = &CaptureDir,
-     // A file of that name is no folder to write into, nor can one be made there.
-     .check = [](const std::string& value) -> std::string {
-       return FileProblem(value).empty() ? "--capture " + value + ": not a directory" : "";
-     },
+     .check = CaptureProblem,
      .instead = Capture},
 };
 

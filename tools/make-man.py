@@ -3,7 +3,7 @@
 page and the option table never disagree.
 
 Usage: tools/make-man.py PROGRAM SECTION OUTPUT [SEE-ALSO...]
-  SEE-ALSO  pages such as tube-capture.1, listed under SEE ALSO
+  SEE-ALSO  pages such as tube-capture.6, listed under SEE ALSO
 
 The help has one layout for every program (run/options.cpp): a usage line, the
 summary, "options:" with one row an option, then notes: paragraphs, and lists

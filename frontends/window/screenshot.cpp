@@ -9,7 +9,7 @@
 
 #include "adapter/adapter.h"
 #include "encoders/png_writer.h"
-#include "system/files.h"
+#include "system/out_file.h"
 
 namespace tube {
 
@@ -24,8 +24,8 @@ void SaveScreenshot(const char* name) {
   std::vector<uint32_t> picture(size_t{w} * h);
   adapter::RenderPicture(picture.data(), w);
 
-  // Taken is anything there, readable or not: only "not found" is free.
-  const auto taken = [](const std::string& name) { return FileProblem(name) != "not found"; };
+  // Taken is anything there, readable or not, a link to nothing too.
+  const auto taken = [](const std::string& name) { return OutNameTaken(name); };
   std::string path, wide;
   for (int n = 1; n <= 9999; ++n) {
     char number[8];

@@ -105,6 +105,15 @@ def capture_tests(browser, server, bin_dir, folder):
         ("", 5001, "at most 5000 frames"),
         ("", "9" * 40, "at most 5000 frames"),
     ]
+    # A character is named as typed into the address, an escape of a byte that
+    # starts no UTF-8 character (%ff alone) as the character of that code.
+    for query, said in (("keys=%ff", "character U+00FF (\u00ff) in the key script"),
+                        ("keys=a%C3%BF", "character U+00FF (\u00ff) in the key script"),
+                        ("keys=%E2%82%AC&frames=2", "character U+20AC (\u20ac) in the key")):
+        browser.navigate(server.url("index.html?" + query))
+        title = browser.wait_for("/ (done|error)$/.test(document.title) && document.title", 30)
+        status = browser.evaluate("document.getElementById('status').textContent")
+        check(title.endswith(" error") and said in status, "?%s: %r" % (query, status))
     for keys, frames, said in hostile:
         title = open_capture(browser, server, {"keys": keys, "frames": frames})
         status = browser.evaluate(
@@ -303,22 +312,29 @@ def data_tests(browser, server, web_dir, folder):
     browser.navigate(server.url("index.html"))
     browser.wait_for("window.Module && Module.tubePresents > 0")
     check(browser.evaluate("tubeErrors") == [], "the live page with both files: no warning")
-    # The page's folder without the picture.
-    without = os.path.join(folder, "without-picture")
-    shutil.copytree(web_dir, without, ignore=shutil.ignore_patterns("Duzevuv.pcx"))
-    bare = Server(without)
-    try:
-        for page, line in (
-                ("index.html", "tube: no picture: ./Duzevuv.pcx not found, running without it"),
-                ("index.html?frames=2",
-                 "tube-capture: no picture: /Duzevuv.pcx not found, running without it")):
-            browser.navigate(bare.url(page))
-            browser.wait_for("window.Module && Module.tubePresents > 0"
-                             " || / done$/.test(document.title)")
-            said = browser.evaluate("tubeErrors")
-            check(said == [line], "%s without the picture: %s" % (page, said))
-    finally:
-        bare.close()
+    # The page's folder without the picture, and with one that is no picture:
+    # each is named with what is wrong, in the form of the programs' warnings.
+    for name, picture, problem in (("without the picture", None, " not found"),
+                                   ("with a broken picture", b"no picture",
+                                    ": not a PCX picture")):
+        copy = os.path.join(folder, name.replace(" ", "-"))
+        shutil.copytree(web_dir, copy, ignore=shutil.ignore_patterns("Duzevuv.pcx"))
+        if picture is not None:
+            with open(os.path.join(copy, "Duzevuv.pcx"), "wb") as file:
+                file.write(picture)
+        served = Server(copy)
+        try:
+            for page, line in (
+                    ("index.html", "tube: no picture: ./Duzevuv.pcx%s, running without it"),
+                    ("index.html?frames=2",
+                     "tube-capture: no picture: /Duzevuv.pcx%s, running without it")):
+                browser.navigate(served.url(page))
+                browser.wait_for("window.Module && Module.tubePresents > 0"
+                                 " || / done$/.test(document.title)")
+                said = browser.evaluate("tubeErrors")
+                check(said == [line % problem], "%s %s: %s" % (page, name, said))
+        finally:
+            served.close()
 
 
 def server_tests(web_dir):
@@ -483,7 +499,10 @@ def touch_tests(browser, server, bin_dir, folder):
                 touch(browser, "touchEnd")
             else:
                 gesture(browser, [((x, y), (x + (-80 if kind == "swipe left" else 80), y))])
-            browser.wait_for("Module.tubePresents > %d" % presents, timeout=10)
+            # Every step of the walk changes the mode, and the card's mode is
+            # set a pass or more after the pass that read the key.
+            browser.wait_for("Module.tubePresents > %d && (%s + '') != '%s'"
+                             % (presents, size, ",".join(map(str, seen[-1]))), timeout=10)
             seen.append(browser.evaluate(size))
         check(seen == [[320, 200], [640, 200], [640, 350], [640, 200], [320, 200]],
               "the gallery steps by tap right, swipe left, swipe right, tap left: %s" % seen)
