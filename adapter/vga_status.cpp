@@ -1,7 +1,8 @@
 // Input status 1 (3DAh) and the clock behind its retrace bit. Real time gives the
 // 320 x 200 mode's 70.086 retraces a second; between retraces the bit reads
 // clear, and a poll that keeps finding it clear sleeps until the next retrace
-// (virtual time, which advances per read, jumps there).
+// (virtual time, which advances per read, jumps there). A program reads the same
+// clock through hw::ClockNs.
 #include <chrono>
 
 #include "adapter/vga.h"
@@ -30,6 +31,10 @@ uint64_t MetUntil;   // the retrace a poll last met counts as in progress until 
 uint64_t MetFrame;   // the frame of that retrace
 uint64_t Retraces;
 void (*Hook)();
+// The polls that found the retrace met last still under way, and how many of
+// them the demo's wait makes after the one that met it: five.
+uint32_t PollsInRetrace;
+constexpr uint32_t PollsOfOneWait = 5;
 
 uint64_t LineStartNs(uint64_t line) {
   // Split so that the product stays far from overflowing for any run time.
@@ -62,6 +67,7 @@ void StartClock(adapter::Clock clock) {
   VirtualNs = 0;
   MetUntil = 0;
   Retraces = 0;
+  PollsInRetrace = 0;
 }
 
 uint8_t StatusIn() {
@@ -77,6 +83,11 @@ uint8_t StatusIn() {
   const uint64_t grain = real ? ClockGrainNs() : 0;
   if (StatusSinceRetrace ? now < MetUntil + grain : grain == 0 && now < MetUntil) {
     StatusClearRead = false;
+    // More polls of the retrace than one wait makes are a program waiting for
+    // its end (a frame wait): it sleeps through the rest instead of spinning.
+    if (real && StatusSinceRetrace && ++PollsInRetrace > PollsOfOneWait) {
+      SleepFor(MetUntil + grain - now);
+    }
     return InRetrace;
   }
 
@@ -103,6 +114,7 @@ uint8_t StatusIn() {
   }
   StatusClearRead = false;
   ++Retraces;
+  PollsInRetrace = 0;
   MetFrame = frame;
   if (Hook) Hook();
   // Sleeping overshoots and the hook takes its time, so a real retrace lasts
@@ -114,6 +126,15 @@ uint8_t StatusIn() {
 }
 
 }  // namespace vga
+
+namespace hw {
+// A virtual read takes a poll's time, so that a program waiting on the clock
+// alone, with no retrace wait, still sees it move.
+uint64_t ClockNs() {
+  using namespace vga;
+  return ClockKind == adapter::Clock::Real ? ElapsedNs() : (VirtualNs += PollNs);
+}
+}  // namespace hw
 
 namespace adapter {
 uint64_t RetraceCount() { return vga::Retraces; }
