@@ -64,6 +64,12 @@ void FarCall(uint32_t address, Registers& r);
 uint8_t* DisplayWindow();
 inline constexpr uint32_t WindowSize = 0x10000;
 
+// The adapter's clock, in nanoseconds since it was powered on: the real clock in
+// a window or on a page, the virtual one (which only status reads and these
+// reads move on) in a capture, so that a capture's timing is the same on every
+// machine.
+uint64_t ClockNs();
+
 // Byte access to planar display memory through the graphics controller
 // (latches, write modes, bit mask, map mask), by offset in the window.
 uint8_t ReadDisplay(uint16_t offset);

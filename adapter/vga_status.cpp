@@ -3,6 +3,7 @@
 // clear, and a poll that keeps finding it clear sleeps until the next retrace
 // (virtual time, which advances per read, jumps there). A frame that a runner
 // calls in a retrace meets that retrace without sleeping, however late it runs.
+// A program reads the same clock through hw::ClockNs.
 #include <chrono>
 
 #include "adapter/vga.h"
@@ -31,6 +32,10 @@ uint64_t MetUntil;   // the retrace a poll last met counts as in progress until 
 uint64_t MetFrame;   // the frame of that retrace
 uint64_t Retraces;
 void (*Hook)();
+// The polls that found the retrace met last still under way, and how many of
+// them the demo's wait makes after the one that met it: five.
+uint32_t PollsInRetrace;
+constexpr uint32_t PollsOfOneWait = 5;
 // A runner's frame is under way in a retrace that has begun and that no poll
 // has met yet, and the count when the frame began.
 bool FrameDue;
@@ -85,6 +90,7 @@ void Meet(uint64_t frame, uint64_t start, bool real) {
   StatusClearRead = false;
   FrameDue = false;
   ++Retraces;
+  PollsInRetrace = 0;
   MetFrame = frame;
   if (Hook) Hook();
   // Sleeping overshoots and the hook takes its time, so a real retrace lasts
@@ -108,6 +114,7 @@ void StartClock(adapter::Clock clock) {
   VirtualNs = 0;
   MetUntil = 0;
   Retraces = 0;
+  PollsInRetrace = 0;
 }
 
 uint8_t StatusIn() {
@@ -133,6 +140,11 @@ uint8_t StatusIn() {
   }
   if (StatusSinceRetrace ? now < MetUntil + grain : grain == 0 && now < MetUntil) {
     StatusClearRead = false;
+    // More polls of the retrace than one wait makes are a program waiting for
+    // its end (a frame wait): it sleeps through the rest instead of spinning.
+    if (real && StatusSinceRetrace && ++PollsInRetrace > PollsOfOneWait) {
+      SleepFor(MetUntil + grain - now);
+    }
     return InRetrace;
   }
 
@@ -162,6 +174,15 @@ uint8_t StatusIn() {
 }
 
 }  // namespace vga
+
+namespace hw {
+// A virtual read takes a poll's time, so that a program waiting on the clock
+// alone, with no retrace wait, still sees it move.
+uint64_t ClockNs() {
+  using namespace vga;
+  return ClockKind == adapter::Clock::Real ? ElapsedNs() : (VirtualNs += PollNs);
+}
+}  // namespace hw
 
 namespace adapter {
 uint64_t RetraceCount() { return vga::Retraces; }

@@ -12,12 +12,24 @@ include(CMakePackageConfigHelpers)
 # flat name, and an include of anything else stops the configuration, so that
 # the installed headers never reach into the emulator or the demo.
 set(TUBE_PUBLIC_HEADERS
-  adapter/hardware.h system/heap.h system/keyboard.h run/options.h run/runner.h run/window_runner.h
+  adapter/hardware.h system/heap.h system/keyboard.h system/pointer.h run/options.h run/runner.h run/window_runner.h
   run/capture_runner.h
   graphics/types.h graphics/image.h graphics/graphics.h graphics/utils.h
   drivers/linear.h palette/palette.h palette/effects.h palette/hsv.h screen/screen.h
   shapes/shapes.h assets/pcx.h assets/font.h assets/data.h assets/pcx_writer.h)
 set(TUBE_PUBLIC_DIR ${CMAKE_BINARY_DIR}/public)
+
+# Writes text into the file generated at configuration only when it changed,
+# so that a configuration rebuilds nothing.
+function(tube_write_changed file text)
+  set(old "")
+  if(EXISTS ${file})
+    file(READ ${file} old)
+  endif()
+  if(NOT old STREQUAL text)
+    file(WRITE ${file} "${text}")
+  endif()
+endfunction()
 
 set(public_names)
 foreach(header ${TUBE_PUBLIC_HEADERS})
@@ -50,15 +62,7 @@ foreach(header ${TUBE_PUBLIC_HEADERS})
     endif()
   endforeach()
   get_filename_component(name ${header} NAME)
-  # Rewritten only when it changed, so that a configuration rebuilds nothing.
-  set(output ${TUBE_PUBLIC_DIR}/tube/${name})
-  set(old "")
-  if(EXISTS ${output})
-    file(READ ${output} old)
-  endif()
-  if(NOT old STREQUAL text)
-    file(WRITE ${output} "${text}")
-  endif()
+  tube_write_changed(${TUBE_PUBLIC_DIR}/tube/${name} "${text}")
 endforeach()
 
 # What the examples and any program in the tree include the public face through.

@@ -32,7 +32,7 @@ int Draw(int, char**, void*) {
   DrawColor = 14;
   ScreenOps.OutText(8, 20, "Press a key to quit.");
 
-  WaitRetrace();     // a window shows the picture at the retrace
+  WaitFrame();       // a window shows the picture at the next retrace
   run::FrameDone();  // the picture is complete: a capture takes it here
   ReadKey();
   CloseGraphics();

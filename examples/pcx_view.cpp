@@ -37,7 +37,7 @@ int View(int, char** argv, void*) {
     ScreenOps.PutImage(static_cast<int16_t>((320 - picture->Width) / 2),
                        static_cast<int16_t>((200 - picture->Height) / 2), picture);
   }
-  WaitRetrace();     // a window shows the picture at the retrace
+  WaitFrame();       // a window shows the picture at the next retrace
   run::FrameDone();  // the picture is complete: a capture takes it here
   ReadKey();
   FreeImage(picture);

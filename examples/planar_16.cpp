@@ -48,7 +48,7 @@ int Draw(int, char**, void*) {
   ScreenOps.OutText(40, 20, "640 x 480 in 16 colours: patterned bars and lines");
   ScreenOps.OutText(40, 450, "Press a key to quit.");
 
-  WaitRetrace();     // a window shows the picture at the retrace
+  WaitFrame();       // a window shows the picture at the next retrace
   run::FrameDone();  // the picture is complete: a capture takes it here
   ReadKey();
   CloseGraphics();

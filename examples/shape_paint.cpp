@@ -1,13 +1,19 @@
-// shape-paint: the shapes library in mode 13h: a picture of circles, ellipses
-// and boxes, and a cross moved with the arrow keys; Space floods the area under
-// it with the next colour, B floods up to the white outlines, Escape quits.
+// shape-paint: the shapes library and the library's input in mode 13h: a picture
+// of circles, ellipses and boxes, and a cross that the pointer and the arrow
+// keys move. Dragging (the left button, or a finger) draws white lines, a click
+// or a tap floods the area under the cross with the next colour, the right
+// button or B floods up to the white outlines, Space floods as a click does,
+// Escape quits. The loop keeps the display's pace with WaitFrame.
 #include <tube/data.h>
 #include <tube/font.h>
 #include <tube/graphics.h>
 #include <tube/keyboard.h>
+#include <tube/pointer.h>
 #include <tube/runner.h>
 #include <tube/screen.h>
 #include <tube/shapes.h>
+
+#include <algorithm>
 
 using namespace tube;
 
@@ -15,6 +21,8 @@ namespace {
 
 constexpr uint8_t White = 15;
 constexpr int16_t Arm = 3;  // the cross's arms, in pixels
+// Inside the white frame, where the cross and the brush may go.
+constexpr int16_t Left = 6, Top = 24, Right = 313, Bottom = 193;
 
 // The pixels under the cross, kept to put back before it moves.
 uint8_t Under[2][2 * Arm + 1];
@@ -40,10 +48,10 @@ void Cross(int16_t x, int16_t y, bool show) {
 void Scene() {
   LoadFont(LibraryFile("sansf16b.fnt"), Font);
   DrawColor = White;
-  const char* title = "Arrows, Space, B, Esc";
+  const char* title = "Drag draws, click fills, B, Esc";
   ScreenOps.OutText(static_cast<int16_t>((320 - shapes::TextWidth(title)) / 2), 2, title);
   shapes::Rectangle(4, 22, 315, 195);
-  shapes::SetViewport(5, 23, 314, 194);  // the fills stay inside the frame
+  shapes::SetViewport(5, 23, 314, 194);  // the fills and lines stay inside the frame
   FillColor = 1;
   shapes::FillEllipse(160, 110, 120, 60);
   shapes::Ellipse(160, 110, 120, 60);
@@ -56,32 +64,81 @@ void Scene() {
   shapes::FillCircle(270, 160, 20);
 }
 
+uint8_t Next = 2;  // the colour of the next fill
+
+// B and the right button stop at white, a click, a tap and Space at any other colour.
+void Fill(int16_t x, int16_t y, bool toWhite) {
+  FillColor = Next;
+  Next = static_cast<uint8_t>(Next % 14 + 1);
+  if (toWhite) {
+    shapes::FloodFill(x, y, White);
+  } else {
+    shapes::SeedFill(x, y);
+  }
+}
+
+int16_t Clamp(int v, int low, int high) { return static_cast<int16_t>(std::clamp(v, low, high)); }
+
 int Paint(int, char**, void*) {
   InitGraphics(ModeRow(8));  // 320 x 200, 256 colours, the linear driver
   Scene();
   int16_t x = 160, y = 110;
-  uint8_t next = 2;
+  // The left button since it last went down: where, and whether it has moved
+  // (a drag draws; a press let go where it began is a click). Presses are
+  // counted, so that a click between two frames is seen too.
+  bool pressed = false, dragged = false;
+  int16_t fromX = 0, fromY = 0;
+  int16_t pointerX = Pointer.X, pointerY = Pointer.Y;
+  uint32_t leftPresses = 0, rightPresses = 0;
   for (;;) {
     Cross(x, y, true);
-    WaitRetrace();
+    WaitFrame();
     if (!run::FrameDone()) break;
-    uint8_t key = ReadKey();
     Cross(x, y, false);
-    if (key == 27) break;
-    if (key == ' ' || key == 'b' || key == 'B') {
-      FillColor = next;
-      next = static_cast<uint8_t>(next % 14 + 1);
-      if (key == ' ')
-        shapes::SeedFill(x, y);
-      else
-        shapes::FloodFill(x, y, White);
-    } else if (key == 0) {
-      const uint8_t scan = ReadKey();
-      const int16_t step = 4;
-      if (scan == 72 && y - step > 23) y = static_cast<int16_t>(y - step);
-      if (scan == 80 && y + step < 194) y = static_cast<int16_t>(y + step);
-      if (scan == 75 && x - step > 5) x = static_cast<int16_t>(x - step);
-      if (scan == 77 && x + step < 314) x = static_cast<int16_t>(x + step);
+    // Arrows held move the cross two pixels a frame, together if two are held;
+    // the pointer, when it moves over the picture.
+    x = Clamp(x + 2 * (KeysDown[ScanRight] - KeysDown[ScanLeft]), Left, Right);
+    y = Clamp(y + 2 * (KeysDown[ScanDown] - KeysDown[ScanUp]), Top, Bottom);
+    if (Pointer.Inside && (Pointer.X != pointerX || Pointer.Y != pointerY)) {
+      x = Clamp(Pointer.X, Left, Right);
+      y = Clamp(Pointer.Y, Top, Bottom);
+    }
+    pointerX = Pointer.X;
+    pointerY = Pointer.Y;
+    if (Pointer.Presses[0] != leftPresses) {
+      // Where the pointer is as the press is seen, even if it was let go before.
+      x = Clamp(Pointer.X, Left, Right);
+      y = Clamp(Pointer.Y, Top, Bottom);
+      leftPresses = Pointer.Presses[0];
+      pressed = true;
+      dragged = false;
+      fromX = x;
+      fromY = y;
+    }
+    const bool held = (Pointer.Buttons & PointerLeft) != 0;
+    if (pressed && held && (dragged || x != fromX || y != fromY)) {
+      DrawColor = White;
+      ScreenOps.Line(fromX, fromY, x, y);
+      fromX = x;
+      fromY = y;
+      dragged = true;
+    }
+    if (pressed && !held) {
+      if (!dragged) Fill(x, y, false);
+      pressed = false;
+    }
+    if (Pointer.Presses[1] != rightPresses) {
+      rightPresses = Pointer.Presses[1];
+      Fill(x, y, true);
+    }
+    while (KeyPressed()) {
+      const uint8_t key = ReadKey();
+      if (key == KeyEscape) {
+        CloseGraphics();
+        return 0;
+      }
+      if (key == 0) ReadKey();  // the arrows' scan codes: their state moves the cross
+      if (key == ' ' || key == 'b' || key == 'B') Fill(x, y, key != ' ');
     }
   }
   CloseGraphics();
@@ -95,8 +152,10 @@ const run::Program run::TubeProgram = {
     .version = run::LibraryVersion,  // the library's own examples go with its version
     .title = "Shapes and flood fills",
     .summary =
-        "Circles, ellipses and boxes in mode 13h; the arrows move a cross, Space floods "
-        "the area under it, B floods up to the white outlines, Escape quits.",
+        "Circles, ellipses and boxes in mode 13h and a cross that the pointer and the "
+        "arrow keys move: dragging draws white lines, a click or a tap floods the area "
+        "under the cross with the next colour (Space too), the right button or B floods "
+        "up to the white outlines, Escape quits.",
     .marksFrames = true,
     .withoutScreen = "or use shape-paint-capture to make its frames without a screen",
     .main = Paint,

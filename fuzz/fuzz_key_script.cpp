@@ -11,6 +11,7 @@
 
 #include "run/key_script.h"
 #include "system/keyboard.h"
+#include "system/pointer.h"
 
 using namespace tube;
 
@@ -51,6 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case keyscript::Step::Wait:
         Check(step.value <= keyscript::MaxCount, "a wait too long");
         break;
+      case keyscript::Step::Up: Check(step.key != 0, "a release of no key"); break;
+      case keyscript::Step::Press:
+      case keyscript::Step::Release:
+        Check(
+            step.value == PointerLeft || step.value == PointerRight || step.value == PointerMiddle,
+            "a button the pointer has not");
+        break;
+      case keyscript::Step::Move:
+      case keyscript::Step::Wheel: break;
     }
   }
   // Played to the end: every code lands in the buffer, up to its capacity.

@@ -37,7 +37,11 @@ constexpr std::string_view ScriptHelp =
     "{F10}, {Up}, {Down}, {Left} and {Right} are the named keys, in any case\n"
     "({esc} is {Esc}); {wait N} lets N FRAMEs complete before the keys after it go\n"
     "into the keyboard buffer. The keys before the first wait are there from the\n"
-    "start.\n";
+    "start. {down KEY} and {up KEY} hold and release a key (a character, a named\n"
+    "key, or Shift, Ctrl, Alt); a key typed is pressed and released at once.\n"
+    "{move X Y} puts the pointer at pixel (X, Y) of the program's mode, {press},\n"
+    "{release} and {click} work its left button ({click right}, {press middle}),\n"
+    "{wheel N} turns its wheel N notches (-N back).\n";
 
 std::string Replace(std::string_view text, std::string_view from, std::string_view to) {
   std::string out(text);

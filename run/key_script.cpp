@@ -1,7 +1,9 @@
 // The key-script parser and player shared by tube-capture and the web page.
 #include "run/key_script.h"
 
+#include "graphics/graphics.h"
 #include "system/keyboard.h"
+#include "system/pointer.h"
 
 namespace tube {
 
@@ -14,17 +16,40 @@ struct NamedKey {
 };
 
 constexpr NamedKey NamedKeys[] = {
-    {"Tab", {Step::Key, KeyTab}},
-    {"Esc", {Step::Key, KeyEscape}},
-    {"Enter", {Step::Key, KeyEnter}},
-    {"Space", {Step::Key, ' '}},
-    {"LBrace", {Step::Key, '{'}},
-    {"RBrace", {Step::Key, '}'}},
-    {"Up", {Step::ExtendedKey, ScanUp}},
-    {"Down", {Step::ExtendedKey, ScanDown}},
-    {"Left", {Step::ExtendedKey, ScanLeft}},
-    {"Right", {Step::ExtendedKey, ScanRight}},
+    {"Tab", {Step::Key, KeyTab, ScanTab}},
+    {"Esc", {Step::Key, KeyEscape, ScanEscape}},
+    {"Enter", {Step::Key, KeyEnter, ScanEnter}},
+    {"Space", {Step::Key, ' ', ScanSpace}},
+    {"LBrace", {Step::Key, '{', ScanOf('{')}},
+    {"RBrace", {Step::Key, '}', ScanOf('}')}},
+    {"Up", {Step::ExtendedKey, ScanUp, ScanUp}},
+    {"Down", {Step::ExtendedKey, ScanDown, ScanDown}},
+    {"Left", {Step::ExtendedKey, ScanLeft, ScanLeft}},
+    {"Right", {Step::ExtendedKey, ScanRight, ScanRight}},
 };
+
+// Keys that type nothing: only {down} and {up} name them.
+constexpr NamedKey HeldOnly[] = {
+    {"Shift", {Step::Key, 0, ScanLeftShift}},
+    {"Ctrl", {Step::Key, 0, ScanLeftCtrl}},
+    {"Alt", {Step::Key, 0, ScanLeftAlt}},
+};
+
+struct NamedButton {
+  std::string_view name;
+  uint8_t button;
+};
+constexpr NamedButton Buttons[] = {
+    {"", PointerLeft}, {"left", PointerLeft}, {"right", PointerRight}, {"middle", PointerMiddle}};
+
+// A pointer's coordinate: an optional minus and decimal digits, within int16_t.
+bool ParseCoordinate(std::string_view text, int16_t& value) {
+  const bool negative = !text.empty() && text[0] == '-';
+  uint32_t n = 0;
+  if (!ParseCount(text.substr(negative ? 1 : 0), n) || n > 32767) return false;
+  value = static_cast<int16_t>(negative ? -static_cast<int32_t>(n) : static_cast<int32_t>(n));
+  return true;
+}
 
 // A piece of the script as an error quotes it: printable characters as they
 // are, others as \xNN, cut after a screen line's worth, so that the message is
@@ -57,38 +82,122 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-// name is what stands between the braces, in any case: {esc} is {Esc}.
-bool ParseToken(std::string_view name, Step& step, std::string& error) {
+// What stands after a word of a token and its space: "down Right" gives "Right".
+bool After(std::string_view name, std::string_view word, std::string_view& rest) {
+  if (name.size() < word.size() || !SameName(name.substr(0, word.size()), word)) return false;
+  rest = name.substr(word.size());
+  if (rest.empty()) return true;
+  if (rest[0] != ' ') return false;
+  rest.remove_prefix(1);
+  return true;
+}
+
+// A key as {down} and {up} name it: one printable character, or a name.
+bool HeldKey(std::string_view name, Step& step) {
+  if (name.size() == 1 && name[0] > ' ' && name[0] <= '~') {
+    step = {Step::Key, static_cast<uint8_t>(name[0]), ScanOf(name[0])};
+    return step.key != 0;
+  }
   for (const NamedKey& key : NamedKeys) {
     if (SameName(key.name, name)) {
       step = key.step;
       return true;
     }
   }
-  for (uint32_t n = 1; n <= 10; ++n) {
-    if (SameName(name, "F" + std::to_string(n))) {
-      step = {Step::ExtendedKey, ScanF1 - 1 + n};
+  for (const NamedKey& key : HeldOnly) {
+    if (SameName(key.name, name)) {
+      step = key.step;
       return true;
     }
   }
+  // F1 to F10, without a leading zero.
+  uint32_t n = 0;
+  if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f') && name[1] != '0' &&
+      ParseCount(name.substr(1), n) && n >= 1 && n <= 10) {
+    step = {Step::ExtendedKey, ScanF1 - 1 + n, static_cast<uint8_t>(ScanF1 - 1 + n)};
+    return true;
+  }
+  return false;
+}
+
+// name is what stands between the braces, in any case: {esc} is {Esc}. Steps
+// are appended to steps ({click} is two).
+bool ParseToken(std::string_view name, std::vector<Step>& steps, std::string& error) {
+  Step step{};
+  std::string_view rest;
   // Built by appending: g++ 12 warns falsely about "{" + std::string.
-  std::string token = "{";
-  token.append(Quote(name)).append("}");
+  auto quoted = [&name] {
+    std::string token(1, '{');
+    token.append(Quote(name)).append(1, '}');
+    return token;
+  };
+  if (HeldKey(name, step) && step.value != 0 && name.size() > 1) {
+    steps.push_back(step);
+    return true;
+  }
+  if (After(name, "down", rest) || After(name, "up", rest)) {
+    const bool down = SameName(name.substr(0, 4), "down");
+    if (!HeldKey(rest, step)) {
+      error = "no key to hold in the key script token " + quoted();
+      return false;
+    }
+    if (down) {
+      step.holds = true;
+    } else {
+      step = {Step::Up, 0, step.key};
+    }
+    steps.push_back(step);
+    return true;
+  }
+  for (std::string_view verb : {"press", "release", "click"}) {
+    if (!After(name, verb, rest)) continue;
+    for (const NamedButton& button : Buttons) {
+      if (!SameName(button.name, rest)) continue;
+      if (verb != "release") steps.push_back({Step::Press, button.button});
+      if (verb != "press") steps.push_back({Step::Release, button.button});
+      return true;
+    }
+    error = "no such button in the key script token " + quoted();
+    return false;
+  }
+  if (After(name, "move", rest)) {
+    const size_t space = rest.find(' ');
+    if (space == std::string_view::npos || !ParseCoordinate(rest.substr(0, space), step.x) ||
+        !ParseCoordinate(rest.substr(space + 1), step.y)) {
+      error = "bad position in the key script token " + quoted() + ": {move X Y}";
+      return false;
+    }
+    step.kind = Step::Move;
+    steps.push_back(step);
+    return true;
+  }
+  if (After(name, "wheel", rest)) {
+    int16_t notches = 0;
+    if (!ParseCoordinate(rest, notches)) {
+      error = "bad number in the key script token " + quoted();
+      return false;
+    }
+    steps.push_back({Step::Wheel, static_cast<uint32_t>(int32_t{notches})});
+    return true;
+  }
   if (SameName(name.substr(0, 5), "wait ")) {
     if (ParseCount(name.substr(5), step.value)) {
       step.kind = Step::Wait;
+      steps.push_back(step);
       return true;
     }
-    error = "bad number in the key script token " + token;
+    error = "bad number in the key script token " + quoted();
     return false;
   }
-  error = "unknown key script token " + token;
+  error = "unknown key script token " + quoted();
   return false;
 }
 
 // The character at the start of text as the user typed it: "character code 9"
-// for a control code, "character U+00FF (ÿ)" for a character of UTF-8 beyond
-// ASCII, "byte 255" for a byte that starts no UTF-8 character.
+// for a control code, "character U+00FF" for a character of UTF-8 beyond
+// ASCII, "byte 255" for a byte that starts no UTF-8 character. The message
+// names the character by its number only: echoed, a line break of Unicode's or
+// a change of writing direction would reach the terminal.
 std::string Unprintable(std::string_view text) {
   const auto lead = static_cast<uint8_t>(text[0]);
   if (lead < 0x80) return "character code " + std::to_string(lead);
@@ -110,7 +219,7 @@ std::string Unprintable(std::string_view text) {
   for (int shift = code > 0xFFFF ? (code > 0xFFFFF ? 20 : 16) : 12; shift >= 0; shift -= 4) {
     hex += "0123456789ABCDEF"[(code >> shift) & 0xF];
   }
-  return "character U+" + hex + " (" + std::string(text.substr(0, length)) + ")";
+  return "character U+" + hex;
 }
 
 }  // namespace
@@ -136,15 +245,13 @@ bool Parse(std::string_view script, std::vector<Step>& steps, std::string& error
         error = "unclosed key script token " + Quote(script.substr(i));
         return false;
       }
-      Step step{};
-      if (!ParseToken(script.substr(i + 1, close - i - 1), step, error)) return false;
-      steps.push_back(step);
+      if (!ParseToken(script.substr(i + 1, close - i - 1), steps, error)) return false;
       i = close + 1;
     } else if (ch == '}') {
       error = "a } without its { at character " + std::to_string(i + 1) + " of the key script";
       return false;
     } else if (ch >= ' ' && ch <= '~') {
-      steps.push_back({Step::Key, static_cast<uint8_t>(ch)});
+      steps.push_back({Step::Key, static_cast<uint8_t>(ch), ScanOf(ch)});
       ++i;
     } else {
       error = Unprintable(script.substr(i)) + " in the key script is not a printable key";
@@ -175,10 +282,30 @@ bool Type(Player& player) {
   for (; player.typed < player.next; ++player.typed) {
     const Step& step = player.steps[player.typed];
     const auto value = static_cast<uint8_t>(step.value);
-    if (step.kind == Step::Wait) continue;
-    if (!(step.kind == Step::Key ? PushKey(value) : PushExtendedKey(value))) break;
-    any = true;
+    if (step.kind == Step::Key || step.kind == Step::ExtendedKey) {
+      // A key that types nothing (Shift) needs no room.
+      const bool typed =
+          value == 0 || (step.kind == Step::Key ? PushKey(value) : PushExtendedKey(value));
+      if (!typed) break;
+      if (step.key != 0 && !KeysDown[step.key]) {
+        PressKey(step.key);
+        if (!step.holds) ReleaseKey(step.key);
+      }
+      any = any || value != 0;
+    }
+    if (step.kind == Step::Up) ReleaseKey(step.key);
+    if (step.kind == Step::Move) {
+      player.pointed = true;
+      player.x = step.x;
+      player.y = step.y;
+    }
+    if (step.kind == Step::Press || step.kind == Step::Release) {
+      SetPointerButton(value, step.kind == Step::Press);
+    }
+    if (step.kind == Step::Wheel) TurnWheel(static_cast<int32_t>(step.value));
   }
+  // In the pixels of the mode the program has now, as a window places its mouse.
+  if (player.pointed) PlacePointer(player.x, player.y, ScreenTarget.Width, ScreenTarget.Height);
   return any;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "adapter/adapter.h"
@@ -55,14 +56,19 @@ int Arguments(const Program& program, const char* name, std::span<const std::str
 
 // "NAME: no WHAT: PATH not found, running without it" for a file that cannot
 // be read, "NAME: no WHAT: PATH: REASON, running without it" for one its check
-// refuses; nothing for a good one. Put together without printf, which the web
+// refuses; nothing for a good one. A file looked for in a second place, also,
+// when it was not in the first, is said not to be there either ("PATH not
+// found, nor ALSO (not found)"). Put together without printf, which the web
 // page would otherwise link.
 void Warn(const char* name, const char* what, const std::string& path,
-          std::string (*problem)(std::string_view)) {
+          std::string (*problem)(std::string_view), const std::string& also = {}) {
   std::string line = name;
   line.append(": no ").append(what).append(": ").append(path);
   if (const std::string unread = FileProblem(path); !unread.empty()) {
     line.append(" ").append(unread);
+    if (!also.empty() && also != path) {
+      line.append(", nor ").append(also).append(" (").append(FileProblem(also)).append(")");
+    }
   } else if (const std::string broken = problem != nullptr ? problem(path) : ""; !broken.empty()) {
     line.append(": ").append(broken);
   } else {
@@ -104,7 +110,15 @@ void WarnAboutData(const Program& program, const char* name) {
     }
     Warn(name, file.what, path, file.problem);
   }
-  if (program.font != nullptr) Warn(name, "font", FontName(*program.font), FontProblem);
+  if (program.font == nullptr) return;
+  // Beside the program, then in the font's folder.
+  std::string there;
+  if (const std::string_view folder = program.font->folder; !folder.empty()) {
+    there.assign(folder);
+    if (there.back() != '/') there += '/';
+    there.append(program.font->name);
+  }
+  Warn(name, "font", FontName(*program.font), FontProblem, there);
 }
 
 std::vector<options::Rule> ProgramRules(const Program& program,

@@ -1,7 +1,8 @@
 // The screen set-up: the mode table, opening a mode of it (the row's driver
 // installed in ScreenOps, the palette unit opened), choosing the image routines
 // for an image target, the retrace wait and the return to text mode. It sits
-// above the drivers and the palette unit, the only place that picks between them.
+// above the drivers and the palette unit, the only place that picks between them;
+// beside them, the waits and the clock a program's frame loop keeps time with.
 #pragma once
 
 #include "graphics/graphics.h"
@@ -30,6 +31,15 @@ bool SetImageTarget(const Image& image);
 // Returns once the display is in its vertical retrace (at once during one); a
 // window shows the picture there.
 void WaitRetrace();
+// The frame wait: waits for the end of the retrace under way, if any, then for
+// the start of the next, so that a loop that calls it once a pass runs at the
+// display's 70 passes a second however little it draws (on the virtual clock
+// of a capture, exactly one retrace period a pass).
+void WaitFrame();
+// Milliseconds since the display was powered on, on the adapter's clock: real
+// time in a window or on a page, the virtual time of a capture there, so that
+// a program paced by it gives the same frames on every machine.
+uint32_t ClockMs();
 // Closes the palette unit and returns the display to text mode 3.
 void CloseGraphics();
 

@@ -2,6 +2,9 @@
 // closed, every hook does nothing and no event can come.
 #include "system/frontend.h"
 
+#include "system/keyboard.h"
+#include "system/pointer.h"
+
 namespace tube {
 
 namespace frontend {
@@ -12,9 +15,12 @@ constexpr Hooks None = {Nothing, NoEvent, Nothing, Nothing};
 Hooks Active = None;
 }  // namespace
 
+// A front end starts with no key held and the pointer nowhere.
 void Install(const Hooks& hooks) {
   Shutdown();
   Active = hooks;
+  ResetKeyState();
+  ResetPointer();
 }
 
 void Pump() { Active.pump(); }

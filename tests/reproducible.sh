@@ -43,6 +43,11 @@ SOURCE_DATE_EPOCH=1234567890 "$SOURCE/tools/pack-zip.sh" "$WORK/pack" folder "$W
 times=$(TZ=UTC zipinfo -T "$WORK/pack.zip" | awk '$NF ~ /^folder/ {print $(NF-1)}' | sort -u)
 [ "$times" = "$(TZ=UTC date -d @1234567890 +%Y%m%d.%H%M%S)" ] ||
   fail "pack-zip.sh with SOURCE_DATE_EPOCH=1234567890 stored the times: $times"
+# An odd second, which a zip cannot hold, is stored as the second before.
+SOURCE_DATE_EPOCH=1234567891 "$SOURCE/tools/pack-zip.sh" "$WORK/pack" folder "$WORK/pack.zip"
+times=$(TZ=UTC zipinfo -T "$WORK/pack.zip" | awk '$NF ~ /^folder/ {print $(NF-1)}' | sort -u)
+[ "$times" = "$(TZ=UTC date -d @1234567890 +%Y%m%d.%H%M%S)" ] ||
+  fail "pack-zip.sh with SOURCE_DATE_EPOCH=1234567891 stored the times: $times"
 
 # 2. Two builds of the last commit.
 build() {  # folder umask zone
@@ -73,8 +78,9 @@ for pattern in "${FILES[@]}"; do
   fi
 done
 
-# 3. Every time inside them is the last commit's, none later.
-stamp=$(TZ=UTC date -d "@$commit_time" +%Y%m%d.%H%M%S)
+# 3. Every time inside them is the last commit's, none later (in a zip, to
+# its two seconds: the even second at or before).
+stamp=$(TZ=UTC date -d "@$((commit_time - commit_time % 2))" +%Y%m%d.%H%M%S)
 for zip in "$A"/build/tube-*-web.zip "$A"/build/windows/tube-*.zip; do
   times=$(TZ=UTC zipinfo -T "$zip" | awk '$1 ~ /^[-dl]/ {print $(NF-1)}' | sort -u)
   [ "$times" = "$stamp" ] || fail "$(basename "$zip") holds other times than the last commit's: $times"

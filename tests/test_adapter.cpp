@@ -733,6 +733,22 @@ TEST_F(Adapter, TwoLoopWaitReturnsOncePerRetraceOnBothClocks) {
   }
 }
 
+TEST_F(Adapter, ARealRetraceIsSleptThroughByAPollWaitingForItsEnd) {
+  // The demo's wait polls a retrace six times; a program that keeps polling for
+  // the retrace's end sleeps through the rest of it at its seventh poll, and so
+  // finds the bit set at most six times, where spinning through the retrace's
+  // 64 us would find it set hundreds of times. (A slow machine finds it fewer.)
+  adapter::PowerOn(adapter::Clock::Real);
+  for (int frame = 1; frame <= 3; ++frame) {
+    const uint64_t before = adapter::RetraceCount();
+    while (adapter::RetraceCount() == before) InRetrace();
+    int polls = 1;  // the one that met it
+    while (InRetrace()) ++polls;
+    EXPECT_LE(polls, 7) << "frame " << frame;
+    EXPECT_EQ(adapter::RetraceCount(), uint64_t(frame));
+  }
+}
+
 TEST_F(Adapter, ReadsBetweenOtherPortAccessesNeverWait) {
   // A read that only resets the attribute flip-flop finds the bit clear and
   // returns: sixteen of them between attribute writes meet no retrace.

@@ -145,6 +145,61 @@ TEST_F(Capture, WaitsCountCompletedPasses) {
             Raw({"--keys", "abc", "--frames", "4"}, "f.raw"));
 }
 
+// shape-paint driven as a user drives it, by a key script: the pointer drags a
+// line, clicks and right clicks fill, held arrows move the cross, Space fills.
+TEST_F(Capture, ShapePaintDrawsAndFillsWithThePointerAndHeldKeys) {
+  struct Pixel {
+    int16_t x, y;
+    uint8_t value;
+  };
+  struct Case {
+    const char* what;
+    std::string script;
+    const char* frames;
+    std::vector<Pixel> pixels;
+  } const cases[] = {
+      // The line from (40, 100) to (100, 60) passes (70, 80); the ground stays black.
+      {"a drag draws",
+       "{move 40 100}{wait 1}{press}{wait 1}{move 100 60}{wait 1}{release}",
+       "5",
+       {{40, 100, 15}, {70, 80, 15}, {100, 60, 15}, {50, 60, 0}, {10, 30, 0}}},
+      // The first fill's colour is 2, over the black ground; the ellipse keeps 1.
+      {"a click fills", "{move 60 40}{wait 1}{click}", "3", {{10, 30, 2}, {100, 150, 1}}},
+      {"a drag that went nowhere is a click",
+       "{move 60 40}{wait 1}{press}{wait 2}{release}",
+       "5",
+       {{10, 30, 2}, {70, 40, 2}}},
+      // Up to the white outline: the box's inside only.
+      {"the right button floods up to white",
+       "{move 30 160}{wait 1}{click right}",
+       "3",
+       {{50, 170, 2}, {10, 30, 0}}},
+      // Both arrows held over nine moves of two pixels: the cross's centre from
+      // (160, 110) to (178, 128), its arms three pixels long.
+      {"held arrows move the cross",
+       "{down Right}{down Down}{wait 10}{up Right}{up Down}",
+       "12",
+       {{178, 128, 15}, {181, 128, 15}, {178, 125, 15}, {176, 126, 1}, {160, 110, 1}}},
+      // The cross starts inside the small circle, which alone takes the fill.
+      {"Space floods the area under the cross",
+       "{wait 1} ",
+       "3",
+       {{160, 120, 2}, {100, 150, 1}, {10, 30, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string raw = File("paint.raw").string();
+    const Result r =
+        Run("shape-paint-capture", {"--keys", c.script, "--frames", c.frames, "--raw", raw});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::vector<uint8_t> bytes = ReadBytes(File("paint.raw"));
+    ASSERT_EQ(bytes.size(), RawBytes);
+    for (const Pixel& p : c.pixels) {
+      EXPECT_EQ(bytes[p.y * 320 + p.x], p.value) << "(" << p.x << ", " << p.y << ")";
+    }
+  }
+}
+
 TEST_F(Capture, AScriptMayBeginWithMinus) {
   // One point fewer per ring from pass 2 on changes the frame.
   EXPECT_NE(Raw({"--keys", "-+-", "--frames", "2"}, "minus.raw"),
@@ -173,9 +228,9 @@ TEST_F(Capture, MalformedScriptsAndBadOptionsExit2AndWriteNothing) {
       {{"--keys", "{f 1}"}, "{f 1}"},
       {{"--keys", "a\tb"}, "character code 9 in the key script"},
       // A character beyond ASCII is named as typed, whatever its length.
-      {{"--keys", "a\u00ffb"}, "character U+00FF (\u00ff) in the key script"},
-      {{"--keys", "\u20ac"}, "character U+20AC (\u20ac) in the key script"},
-      {{"--keys", "x\U0001F600"}, "character U+1F600 (\U0001F600) in the key script"},
+      {{"--keys", "a\u00ffb"}, "character U+00FF in the key script"},
+      {{"--keys", "\u20ac"}, "character U+20AC in the key script"},
+      {{"--keys", "x\U0001F600"}, "character U+1F600 in the key script"},
       // A byte that is no UTF-8, alone or cut short.
       {{"--keys",
         "a\xff"

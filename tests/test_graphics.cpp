@@ -595,6 +595,69 @@ TEST_F(GraphicsCore, WaitRetraceCalledSixTimesStaysInOneRetrace) {
   CloseGraphics();
 }
 
+// Where retrace k (from 0) begins on the virtual clock: line k * 449 + 412 of
+// a display whose lines are 32000000 / 1007 ns long.
+uint64_t RetraceStartNs(uint64_t k) { return (k * 449 + 412) * 32000000 / 1007; }
+constexpr uint64_t PollNs = 10000;  // one status read of the virtual clock
+
+TEST_F(GraphicsCore, WaitFrameTakesExactlyOneRetracePeriodWhateverThePassDid) {
+  // The pass between two waits: whatever it does within the retrace it starts
+  // in, the next wait returns at the start of the next retrace, where its
+  // second read was held, and not at once as WaitRetrace would.
+  struct Case {
+    const char* what;
+    void (*pass)();
+  } const cases[] = {
+      {"nothing", [] {}},
+      {"a DAC entry, another port", [] { hw::OutDacEntry(1, 2, 3, 4); }},
+      {"five WaitRetrace calls, still in the retrace",
+       [] {
+         for (int i = 0; i < 5; ++i) WaitRetrace();
+       }},
+      {"a read of the clock", [] { ClockMs(); }},
+      {"drawing", [] { ScreenOps.Bar(0, 0, 319, 199); }},
+  };
+  constexpr int Passes = 70;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::FreshHeadless();
+    ASSERT_TRUE(InitGraphics(ModeRow(8)));
+    for (int pass = 1; pass <= Passes; ++pass) {
+      WaitFrame();
+      ASSERT_EQ(adapter::RetraceCount(), uint64_t(pass)) << "pass " << pass;
+      if (pass < Passes) c.pass();
+    }
+    // The last wait was held until retrace Passes - 1 began, then one read of
+    // the clock: Passes retrace periods from the first.
+    const uint64_t now = hw::ClockNs();
+    EXPECT_EQ(now, RetraceStartNs(Passes - 1) + PollNs + PollNs);
+    EXPECT_EQ(now - RetraceStartNs(0) - 2 * PollNs, RetraceStartNs(Passes - 1) - RetraceStartNs(0));
+    CloseGraphics();
+  }
+}
+
+TEST_F(GraphicsCore, ClockMsFollowsTheVirtualRetraces) {
+  ASSERT_TRUE(InitGraphics(ModeRow(8)));
+  EXPECT_EQ(ClockMs(), 0u) << "a read takes 10 us of virtual time";
+  for (int pass = 1; pass <= 140; ++pass) {
+    WaitFrame();
+    // The wait returns one read into retrace pass - 1; the clock's read is one more.
+    ASSERT_EQ(ClockMs(), (RetraceStartNs(pass - 1) + 2 * PollNs) / 1000000) << "pass " << pass;
+  }
+  // The first retrace comes 13 ms after power-on, the 140th 139 periods of
+  // 1 / 70.086 s later.
+  EXPECT_GE(ClockMs(), 13u + 1983u);
+  EXPECT_LE(ClockMs(), 13u + 1984u);
+  // A program that waits on the clock alone, with no status read, still sees
+  // it move: every read takes a poll's time.
+  const uint32_t until = ClockMs() + 5;
+  uint32_t reads = 0;
+  while (ClockMs() < until) ++reads;
+  EXPECT_GE(reads, 400u);
+  EXPECT_LE(reads, 501u);
+  CloseGraphics();
+}
+
 TEST_F(GraphicsCore, ClearFontBlanksEveryGlyphButTheLast) {
   std::memset(&Font, 0xFF, sizeof Font);
   ClearFont();

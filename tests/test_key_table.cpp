@@ -1,10 +1,12 @@
 // The keyboard buffer and the key table both front ends share: the buffer's 15
 // keys and a close request that overtakes them; what each named key puts into
-// the buffer, and that the window's and the browser's names find the same row.
+// the buffer, and that the window's and the browser's names find the same row;
+// the key state: each key's number, the keys held and their events in order.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontends/common/key_table.h"
@@ -91,7 +93,8 @@ TEST(KeyTable, KeysGiveTheirBiosCodes) {
 TEST(KeyTable, FunctionKeysRunInOrder) {
   // F1 to F10: USB usages 58 to 67, scan codes 59 to 68.
   for (uint8_t n = 1; n <= 10; ++n) {
-    const std::string code = "F" + std::to_string(n);
+    std::string code(1, 'F');
+    code.append(std::to_string(n));
     SCOPED_TRACE(code);
     const keytable::Key* key = keytable::ByCode(code);
     ASSERT_NE(key, nullptr);
@@ -125,11 +128,164 @@ TEST(KeyTable, PushSaysWhetherTheBufferTookTheKey) {
   }
 }
 
-TEST(KeyTable, CharacterKeysAreNotInTheTable) {
-  // They arrive as the character typed, so that layouts and Shift are honoured.
-  for (const char* code : {"KeyA", "Digit1", "Equal", "Minus", "Space", "ShiftLeft", ""})
-    EXPECT_EQ(keytable::ByCode(code), nullptr) << code;
-  for (uint32_t usage : {4u, 30u, 44u, 46u, 225u, 0u}) EXPECT_EQ(keytable::ByUsage(usage), nullptr);
+TEST(KeyTable, CharacterKeysPutNothingInTheBufferThemselves) {
+  // They arrive as the character typed, so that layouts and Shift are honoured;
+  // the table knows them only for the key state. The empty code and usage 0
+  // are no key.
+  for (const char* code : {"KeyA", "Digit1", "Equal", "Minus", "Space", "ShiftLeft"}) {
+    SCOPED_TRACE(code);
+    const keytable::Key* key = keytable::ByCode(code);
+    ASSERT_NE(key, nullptr);
+    EXPECT_FALSE(keytable::Types(*key));
+    ClearKeyboard();
+    keytable::Push(*key);
+    EXPECT_EQ(KeysWaiting(), 0u);
+  }
+  for (uint32_t usage : {4u, 30u, 44u, 46u, 225u}) {
+    ASSERT_NE(keytable::ByUsage(usage), nullptr) << usage;
+    EXPECT_FALSE(keytable::Types(*keytable::ByUsage(usage))) << usage;
+  }
+  EXPECT_EQ(keytable::ByCode(""), nullptr);
+  EXPECT_EQ(keytable::ByUsage(0), nullptr);
+}
+
+TEST(KeyTable, EveryKeyHasANumberOfItsOwnInTheKeyState) {
+  // The PC's scan codes, the keypad's and the right-hand modifiers' 128 on.
+  struct Case {
+    const char* code;
+    uint8_t number;
+  };
+  const Case cases[] = {
+      {"Escape", 1},
+      {"Digit1", 2},
+      {"Digit0", 11},
+      {"Minus", 12},
+      {"Backspace", 14},
+      {"Tab", 15},
+      {"KeyQ", 16},
+      {"KeyP", 25},
+      {"Enter", 28},
+      {"ControlLeft", 29},
+      {"KeyA", 30},
+      {"KeyL", 38},
+      {"Backquote", 41},
+      {"ShiftLeft", 42},
+      {"Backslash", 43},
+      {"KeyZ", 44},
+      {"KeyM", 50},
+      {"Slash", 53},
+      {"ShiftRight", 54},
+      {"AltLeft", 56},
+      {"Space", 57},
+      {"F1", 59},
+      {"F10", 68},
+      {"Home", 71},
+      {"ArrowUp", 72},
+      {"ArrowLeft", 75},
+      {"ArrowRight", 77},
+      {"ArrowDown", 80},
+      {"Delete", 83},
+      {"F11", 87},
+      {"NumpadEnter", 128 + 28},
+      {"ControlRight", 128 + 29},
+      {"NumpadDivide", 128 + 53},
+      {"NumpadMultiply", 128 + 55},
+      {"AltRight", 128 + 56},
+      {"Numpad7", 128 + 71},
+      {"Numpad8", 128 + 72},
+      {"NumpadSubtract", 128 + 74},
+      {"Numpad5", 128 + 76},
+      {"NumpadAdd", 128 + 78},
+      {"Numpad0", 128 + 82},
+      {"NumpadDecimal", 128 + 83},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(keytable::ByCode(c.code), nullptr) << c.code;
+    EXPECT_EQ(keytable::ByCode(c.code)->number, c.number) << c.code;
+  }
+  // No two rows share a number, a usage or a code.
+  std::set<uint8_t> numbers;
+  std::set<uint16_t> usages;
+  std::set<std::string_view> codes;
+  for (const keytable::Key& key : keytable::All()) {
+    EXPECT_NE(key.number, 0) << key.code;
+    EXPECT_TRUE(numbers.insert(key.number).second) << key.code;
+    EXPECT_TRUE(usages.insert(key.usage).second) << key.code;
+    EXPECT_TRUE(codes.insert(key.code).second) << key.code;
+  }
+  // Every printable character is typed by a key the table knows.
+  for (char ch = ' '; ch <= '~'; ++ch) {
+    const uint8_t number = ScanOf(ch);
+    EXPECT_NE(number, 0) << ch;
+    EXPECT_EQ(numbers.count(number), 1u) << ch;
+  }
+  EXPECT_EQ(ScanOf('a'), ScanOf('A'));
+  EXPECT_EQ(ScanOf('1'), ScanOf('!'));
+  EXPECT_EQ(ScanOf('['), ScanOf('{'));
+  EXPECT_EQ(ScanOf('\0'), 0);
+  EXPECT_EQ(ScanOf('\x7F'), 0);
+}
+
+// The key state's events as "+n" for a press and "-n" for a release.
+std::string TakeEvents() {
+  std::string out;
+  KeyEvent event{};
+  while (NextKeyEvent(event)) {
+    out.append(out.empty() ? "" : " ").append(event.down ? "+" : "-");
+    out.append(std::to_string(event.key));
+  }
+  return out;
+}
+
+TEST(KeyState, HeldKeysAndTheirEventsInOrder) {
+  ResetKeyState();
+  PressKey(ScanRight);
+  PressKey(ScanSpace);
+  PressKey(ScanRight);  // the keyboard's repeat: no second press
+  EXPECT_TRUE(KeysDown[ScanRight]);
+  EXPECT_TRUE(KeysDown[ScanSpace]);
+  EXPECT_FALSE(KeysDown[ScanLeft]);
+  ReleaseKey(ScanRight);
+  ReleaseKey(ScanLeft);  // never held: nothing
+  EXPECT_FALSE(KeysDown[ScanRight]);
+  EXPECT_TRUE(KeysDown[ScanSpace]) << "two keys are held at once";
+  EXPECT_EQ(TakeEvents(), "+77 +57 -77");
+  EXPECT_EQ(TakeEvents(), "");
+  // Losing the keyboard releases what is held.
+  PressKey(Keypad + ScanUp);
+  ReleaseKeys();
+  EXPECT_EQ(TakeEvents(), "+200 -57 -200");
+  for (bool down : KeysDown) ASSERT_FALSE(down);
+  // The key state and the type-ahead are apart: neither fills the other.
+  ClearKeyboard();
+  PushKey('x');
+  PressKey(ScanOf('y'));
+  EXPECT_EQ(ReadAll(), std::vector<uint8_t>{'x'});
+  EXPECT_EQ(TakeEvents(), "+21");
+  // A close request reaches a program that reads events alone, as Escape.
+  RequestClose();
+  EXPECT_EQ(TakeEvents(), "+1 -1");
+  EXPECT_TRUE(KeysDown[ScanOf('y')]) << "a key held stays held until it comes up";
+  ResetKeyState();
+}
+
+TEST(KeyState, AFullQueueKeepsTheNewestThirtyTwoEvents) {
+  ResetKeyState();
+  for (uint8_t key = 1; key <= 20; ++key) {
+    PressKey(key);
+    ReleaseKey(key);
+  }
+  // 40 events: the first 8 (keys 1 to 4) are gone.
+  std::string expected;
+  for (uint8_t key = 5; key <= 20; ++key) {
+    expected.append(expected.empty() ? "+" : " +").append(std::to_string(key));
+    expected.append(" -").append(std::to_string(key));
+  }
+  EXPECT_EQ(TakeEvents(), expected);
+  PressKey(1);
+  ResetKeyState();
+  EXPECT_FALSE(KeysDown[1]);
+  EXPECT_EQ(TakeEvents(), "");
 }
 
 }  // namespace

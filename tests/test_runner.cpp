@@ -11,6 +11,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "screen/screen.h"
 #include "system/frontend.h"
 #include "system/keyboard.h"
+#include "system/pointer.h"
 #include "system/program.h"
 
 using namespace tube;
@@ -175,6 +177,117 @@ TEST_F(Runner, WhatAFrameIsForEachKindOfProgram) {
     if (!c.marks) {
       EXPECT_TRUE(Watched.escape) << "the program was not ended by Escape";
     }
+  }
+}
+
+// A game's loop: one frame wait a pass, and a line a pass of what it reads:
+// the keys held of a few, the events, the type-ahead, and the pointer.
+std::vector<std::string> GameLog;
+int Game(int, char**, void*) {
+  InitGraphics(ModeRow(8));
+  do {
+    WaitFrame();
+    std::string line;
+    for (uint8_t key : {ScanRight, ScanSpace, ScanOf('a'), ScanLeftShift}) {
+      line += KeysDown[key] ? '1' : '0';
+    }
+    line += " |";
+    for (KeyEvent event{}; NextKeyEvent(event);) {
+      line.append(event.down ? " +" : " -").append(std::to_string(event.key));
+    }
+    line += " |";
+    while (KeyPressed()) line.append(" ").append(std::to_string(ReadKey()));
+    line.append(" | ").append(std::to_string(Pointer.X)).append(",");
+    line.append(std::to_string(Pointer.Y)).append(Pointer.Inside ? " in" : " out");
+    line.append(" b").append(std::to_string(Pointer.Buttons));
+    line.append(" p").append(std::to_string(Pointer.Presses[0]));
+    line.append(std::to_string(Pointer.Presses[1])).append(std::to_string(Pointer.Presses[2]));
+    line.append(" w").append(std::to_string(Pointer.Wheel));
+    GameLog.push_back(line);
+  } while (run::FrameDone());
+  CloseGraphics();
+  return 0;
+}
+
+TEST_F(Runner, KeyScriptsHoldKeysAndMoveThePointerFrameByFrame) {
+  struct Case {
+    const char* what;
+    std::string script;
+    std::vector<std::string> frames;
+  } const cases[] = {
+      {"a key held over frames, then two at once",
+       "{down Right}{wait 2}{down Space}{wait 1}{up Right}{wait 1}{up space}",
+       {"1000 | +77 | 0 77 | 0,0 out b0 p000 w0", "1000 | | | 0,0 out b0 p000 w0",
+        "1100 | +57 | 32 | 0,0 out b0 p000 w0", "0100 | -77 | | 0,0 out b0 p000 w0",
+        "0000 | -57 | | 0,0 out b0 p000 w0"}},
+      // A key typed is pressed and released at once: its events, not its state.
+      {"keys tapped and a modifier that types nothing",
+       "a{down Shift}{wait 1}A{Right}{up Shift}",
+       {"0001 | +30 -30 +42 | 97 | 0,0 out b0 p000 w0",
+        "0000 | +30 -30 +77 -77 -42 | 65 0 77 | 0,0 out b0 p000 w0"}},
+      {"a key held is not released by a tap of it",
+       "{down a}a{wait 1}{up a}",
+       {"0010 | +30 | 97 97 | 0,0 out b0 p000 w0", "0000 | -30 | | 0,0 out b0 p000 w0"}},
+      // Positions in the mode's pixels; outside the picture clamped to its edge.
+      {"the pointer moved, pressed, dragged out and released",
+       "{move 10 20}{wait 1}{press}{move 319 199}{wait 1}{move -5 250}{wait 1}{release}"
+       "{move 400 -1}{wait 1}{click right}{click middle}{wheel 2}{wheel -3}",
+       {"0000 | | | 10,20 in b0 p000 w0", "0000 | | | 319,199 in b1 p100 w0",
+        "0000 | | | 0,199 out b1 p100 w0", "0000 | | | 319,0 out b0 p100 w0",
+        "0000 | | | 319,0 out b0 p111 w-1"}},
+      {"a press and release within one frame still counts",
+       "{wait 1}{click}{click}",
+       {"0000 | | | 0,0 out b0 p000 w0", "0000 | | | 0,0 out b0 p200 w0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameLog.clear();
+    int first = 0;
+    const std::string frames = std::to_string(c.frames.size());
+    EXPECT_EQ(Capture(Make(Game, true), {"--keys", c.script, "--frames", frames}, first), 0);
+    EXPECT_EQ(GameLog, c.frames);
+  }
+}
+
+TEST(KeyScript, HoldsMovesAndButtonsAndTheirFaults) {
+  const std::pair<const char*, const char*> same[] = {
+      {"{DOWN right}{Up RIGHT}", "{down Right}{up Right}"},
+      {"{down a}{down {}{down RBRACE}{UP a}", "{down a}{down LBrace}{down RBrace}{up A}"},
+      // {down} and {up} alone are the arrows.
+      {"{down}{up}", "{Down}{Up}"},
+      {"{click}{CLICK LEFT}", "{press}{release}{press left}{release left}"},
+      {"{Move 1 -2}{WHEEL -3}", "{move 1 -2}{wheel -3}"},
+  };
+  auto steps = [](const char* script) {
+    std::vector<keyscript::Step> parsed;
+    std::string error;
+    EXPECT_TRUE(keyscript::Parse(script, parsed, error)) << script << ": " << error;
+    std::vector<std::tuple<int, uint32_t, int, bool, int, int>> out;
+    for (const keyscript::Step& s : parsed)
+      out.emplace_back(s.kind, s.key, s.value, s.holds, s.x, s.y);
+    return out;
+  };
+  for (const auto& [any, canonical] : same) {
+    SCOPED_TRACE(any);
+    EXPECT_EQ(steps(any), steps(canonical));
+  }
+  const std::pair<const char*, const char*> refused[] = {
+      {"{down Fn}", "no key to hold in the key script token {down Fn}"},
+      {"{down ab}", "no key to hold in the key script token {down ab}"},
+      {"{up F11}", "no key to hold in the key script token {up F11}"},
+      {"{press thumb}", "no such button in the key script token {press thumb}"},
+      {"{move 1}", "bad position in the key script token {move 1}: {move X Y}"},
+      {"{move 1 40000}", "bad position in the key script token {move 1 40000}: {move X Y}"},
+      {"{move 1  2}", "bad position in the key script token {move 1  2}: {move X Y}"},
+      {"{wheel}", "bad number in the key script token {wheel}"},
+      {"{Shift}", "unknown key script token {Shift}"},
+      {"{a}", "unknown key script token {a}"},
+  };
+  for (const auto& [script, message] : refused) {
+    std::vector<keyscript::Step> parsed;
+    std::string error;
+    EXPECT_FALSE(keyscript::Parse(script, parsed, error)) << script;
+    EXPECT_EQ(error, message);
   }
 }
 
@@ -524,6 +637,8 @@ TEST_F(Runner, AProgramStartsWithTheLibraryFontUnlessItAsksForNone) {
   const std::string libraryGlyphs = file.substr(1, 255 * 16);
   const std::string blank(255 * 16, '\0');
   const run::FontFile elsewhere = {"sansf16b.fnt", ""};
+  const std::string nowhereFolder = (dir / "nowhere").string();
+  const run::FontFile nowhere = {"sansf16b.fnt", nowhereFolder.c_str()};
   // The program lies among the build's programs, beside the font; the tests do not.
   SetProgramDirectory(TUBE_BIN_DIR);
   struct Case {
@@ -542,6 +657,13 @@ TEST_F(Runner, AProgramStartsWithTheLibraryFontUnlessItAsksForNone) {
        false,
        "example-capture: no font: " + (dir / "sansf16b.fnt").string() +
            " not found, running without it\n"},
+      // Both places it looked are named.
+      {"a font beside neither the program nor its folder",
+       &nowhere,
+       {"--data", dir.string()},
+       false,
+       "example-capture: no font: " + (dir / "sansf16b.fnt").string() + " not found, nor " +
+           (dir / "nowhere" / "sansf16b.fnt").string() + " (not found), running without it\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

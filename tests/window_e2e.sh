@@ -3,11 +3,14 @@
 # the palette swatch, the F12 screenshot, Alt+Enter there and back with no window
 # manager and under openbox, F12 where no file can be written, then the three
 # ways out (Escape, the window manager's close request, also after fast typing,
-# SIGTERM) with their exit codes; the gallery's window and its ways out.
-# Usage: window_e2e.sh BIN_DIR
+# SIGTERM) with their exit codes; the gallery's window and its ways out; and a
+# user's program (PROBE) at the pace of its frame wait, its keys held and its
+# pointer through the window's scaling, bars and full screen.
+# Usage: window_e2e.sh BIN_DIR [PROBE]
 set -u
 
-BIN=${1:?usage: window_e2e.sh BIN_DIR}
+BIN=${1:?usage: window_e2e.sh BIN_DIR [PROBE]}
+PROBE=${2:-}
 TUBE=$(cd "$BIN" && pwd)/tube
 # shellcheck source=tests/xvfb.sh
 . "$(dirname "$0")/xvfb.sh"
@@ -297,4 +300,85 @@ expect_exit 0 5 "the gallery: Space, Escape"
 start_tube "$BIN/vga-gallery"
 kill -TERM "$TUBE_PID"
 expect_exit 143 5 "the gallery: SIGTERM"
+
+# Case 7: a user's program, on the frame wait, the key state and the pointer.
+if [ -n "$PROBE" ]; then
+  LOG=$WORK/tube.log
+  # The probe's lines of what it reads from line $1 of its output on.
+  since() { tail -n "+$(($1 + 1))" "$LOG" | grep -v '^pass '; }
+  # Does $2 until the probe prints a line of what it reads that starts with $3.
+  expect_line() {
+    local from
+    from=$(wc -l <"$LOG")
+    eval "$2"
+    for _ in $(seq 30); do
+      since "$from" | grep -q "^$3" && { echo "ok: $1: $3"; return; }
+      sleep 0.1
+    done
+    fail "$1: no line '$3' after '$2'; it printed: $(since "$from" | tail -n 3)"
+  }
+  # "N T" from the probe's last pace line: passes, and its clock in ms.
+  last_pass() { grep '^pass ' "$LOG" | tail -n 1 | awk '{ print $2, $4 }'; }
+
+  openbox >"$WORK/openbox.log" 2>&1 &
+  OPENBOX_PID=$!
+  sleep 1
+  start_tube "$PROBE"
+  # The pace: six seconds, measured on the program's clock and on this one.
+  sleep 1
+  read -r n1 ms1 < <(last_pass)
+  t1=$(date +%s%N)
+  sleep 6
+  read -r n2 ms2 < <(last_pass)
+  t2=$(date +%s%N)
+  rate=$(awk -v n=$((n2 - n1)) -v ms=$((ms2 - ms1)) 'BEGIN { printf "%.2f", n * 1000 / ms }')
+  awk -v r="$rate" 'BEGIN { exit !(r >= 68 && r <= 72) }' ||
+    fail "the frame wait made $rate passes a second, not 68 to 72"
+  # The lines come every 35 passes, half a second: the wall clock's count is
+  # that coarse.
+  wall=$(awk -v n=$((n2 - n1)) -v ns=$((t2 - t1)) 'BEGIN { printf "%.1f", n * 1e9 / ns }')
+  awk -v r="$wall" 'BEGIN { exit !(r >= 60 && r <= 80) }' ||
+    fail "by the wall clock the frame wait made $wall passes a second"
+  echo "ok: the frame wait keeps $rate passes a second ($wall by the wall clock)"
+
+  # Keys held, two at once, by their numbers: Right 77, Up 72, Shift 42.
+  expect_line "a key held" "xdotool keydown Right" "keys 77 |"
+  expect_line "two keys held" "xdotool keydown Up" "keys 72 77 |"
+  expect_line "a modifier held" "xdotool keydown shift" "keys 42 72 77 |"
+  expect_line "all released" "xdotool keyup Right keyup Up keyup shift" "keys - |"
+  # The pointer in the mode's pixels: the window of 960 x 720 shows the
+  # picture three times over.
+  expect_line "the pointer at the centre" "xdotool mousemove --window $WIN 480 360" \
+    "keys - | pointer 160 100 in b0"
+  expect_line "a click" "xdotool click 1" "keys - | pointer 160 100 in b0 p1 0 0 w0"
+  expect_line "a right click" "xdotool click 3" "keys - | pointer 160 100 in b0 p1 1 0 w0"
+  expect_line "the wheel away" "xdotool click 4" "keys - | pointer 160 100 in b0 p1 1 0 w1"
+  expect_line "held" "xdotool mousedown 1" "keys - | pointer 160 100 in b1 p2 1 0 w1"
+  expect_line "let go" "xdotool mouseup 1" "keys - | pointer 160 100 in b0 p2 1 0 w1"
+  # 1200 x 600: the picture is 800 x 600 between bars of 200.
+  xdotool windowsize --sync "$WIN" 1200 600 || fail "cannot resize the window"
+  sleep 0.5
+  expect_line "the centre, between bars" "xdotool mousemove --window $WIN 600 300" \
+    "keys - | pointer 160 100 in"
+  expect_line "the bottom right pixel" "xdotool mousemove --window $WIN 999 599" \
+    "keys - | pointer 319 199 in"
+  expect_line "on the left bar, clamped" "xdotool mousemove --window $WIN 100 300" \
+    "keys - | pointer 0 100 out"
+  expect_line "on the right bar, clamped" "xdotool mousemove --window $WIN 1100 10" \
+    "keys - | pointer 319 3 out"
+  # Full screen, 1280 x 1024: the picture is 1280 x 960 between bars of 32.
+  xdotool key alt+Return
+  sleep 1
+  [ "$(xdotool getwindowgeometry "$WIN" | awk '/Geometry/ { print $2 }')" = 1280x1024 ] ||
+    fail "the probe's window is not full screen"
+  expect_line "full screen, the centre" "xdotool mousemove --window $WIN 640 512" \
+    "keys - | pointer 160 100 in"
+  expect_line "full screen, the top bar" "xdotool mousemove --window $WIN 640 10" \
+    "keys - | pointer 160 0 out"
+  expect_line "full screen, the first row" "xdotool mousemove --window $WIN 0 32" \
+    "keys - | pointer 0 0 in"
+  xdotool key Escape
+  expect_exit 0 5 "the probe: Escape"
+  kill "$OPENBOX_PID" 2>/dev/null
+fi
 echo "all cases passed"

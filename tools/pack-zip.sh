@@ -11,6 +11,9 @@ parent=${1:?$usage}
 folder=${2:?$usage}
 out=$(realpath -m "${3:?$usage}")
 stamp=$("$(dirname "$0")/release-time.sh")
+# A zip holds times to two seconds, and zip rounds an odd second up: the even
+# second at or before the release time, never a time after it.
+stamp=$((stamp - stamp % 2))
 
 cd "$parent"
 chmod -R u=rwX,go=rX "$folder"

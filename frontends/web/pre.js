@@ -220,6 +220,77 @@ function tubeTouches(element) {
   });
 }
 
+// The key state and the pointer, for a program that reads them: every key
+// going down and up (a repeat is no new press), the touch strip's buttons held
+// and let go, and the primary pointer (the mouse, or one finger, whose touch is
+// the left button) as a fraction of the canvas, which the program turns into
+// the mode's pixels. The demo never reads them, and nothing here keeps an
+// event from the page's own handlers. Each is [kind, name, a, b]; the kinds are
+// those of frontends/web/frontend.cpp.
+var tubeInput = [];
+var tubeInputOn = false;
+function tubeInputAdd(kind, name, a, b) {
+  if (tubeInputOn) tubeInput.push([kind, name || '', a || 0, b || 0]);
+}
+function tubeHeldKey(event) {
+  if (!event.repeat) tubeInputAdd(event.type === 'keydown' ? 1 : 2, event.code);
+}
+function tubePointer(event) {
+  if (!event.isPrimary) return;
+  var box = tubeCanvas.getBoundingClientRect();
+  if (box.width > 0 && box.height > 0) {
+    tubeInputAdd(3, '', (event.clientX - box.left) / box.width, (event.clientY - box.top) / box.height);
+  }
+  // The buttons held, as a bit mask: 1 left (a finger on the glass), 2 right, 4 middle.
+  tubeInputAdd(4, '', event.type === 'pointercancel' ? 0 : event.buttons);
+}
+function tubePointerDown(event) {
+  tubePointer(event);
+  // Moves and the release still come here when the pointer leaves the canvas.
+  if (event.isPrimary && tubeCanvas.setPointerCapture) {
+    try { tubeCanvas.setPointerCapture(event.pointerId); } catch (error) {}
+  }
+}
+function tubeWheel(event) {
+  if (event.deltaY) tubeInputAdd(5, '', event.deltaY < 0 ? 1 : -1);
+}
+// The mouse leaving the page; a finger lifted still points where it was.
+function tubeLeave(event) {
+  if (!event.relatedTarget && event.pointerType !== 'touch') tubeInputAdd(6);
+}
+function tubeBlur() { tubeInputAdd(7); }
+function tubeStripDown(event) { tubeInputAdd(8, event.currentTarget.dataset.key, 1); }
+function tubeStripUp(event) { tubeInputAdd(8, event.currentTarget.dataset.key, 0); }
+var tubeInputListeners = [
+  [document, 'keydown', tubeHeldKey], [document, 'keyup', tubeHeldKey],
+  [tubeCanvas, 'pointerdown', tubePointerDown], [document, 'pointermove', tubePointer],
+  [document, 'pointerup', tubePointer], [document, 'pointercancel', tubePointer],
+  [tubeCanvas, 'wheel', tubeWheel], [document, 'pointerout', tubeLeave], [window, 'blur', tubeBlur]
+];
+function tubeInputs(on) {
+  tubeInputOn = on;
+  tubeInput = [];
+  tubeInputListeners.forEach(function (listener) {
+    listener[0][on ? 'addEventListener' : 'removeEventListener'](listener[1], listener[2],
+                                                                 { passive: true });
+  });
+  document.querySelectorAll('[data-key]').forEach(function (button) {
+    ['pointerdown', 'pointerup', 'pointercancel', 'pointerleave'].forEach(function (type) {
+      button[on ? 'addEventListener' : 'removeEventListener'](
+          type, type === 'pointerdown' ? tubeStripDown : tubeStripUp);
+    });
+  });
+}
+// The next input as its kind (-1: none), its name into name and a, b into values.
+Module.tubeNextInput = function (name, size, values) {
+  var input = tubeInput.shift();
+  if (!input) return -1;
+  stringToUTF8(input[1], name, size);
+  HEAPF64[values >> 3] = input[2];
+  HEAPF64[(values >> 3) + 1] = input[3];
+  return input[0];
+};
+
 // The hint line: shown until hidden, and hidden for good on this browser.
 function tubeHints() {
   var hints = document.getElementById('hints');
@@ -251,6 +322,7 @@ Module.tubeOpen = function (title, table) {
     button.onclick = function () { tubeKey(button.dataset.key); };
   });
   tubeHints();
+  tubeInputs(true);
   if (Module.tubeStart) Module.tubeStart();
 };
 
@@ -275,6 +347,7 @@ Module.tubeClosed = function () {
   tubeImage = null;
   document.removeEventListener('keydown', tubeKeyDown);
   window.removeEventListener('pagehide', Module.tubeClose);
+  tubeInputs(false);
   tubeKeys = [];
   document.title += ' (ended)';
   tubeSay('The program has ended. Reload the page to start it again.');

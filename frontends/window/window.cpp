@@ -1,6 +1,7 @@
 // The SDL2 window front end: shows the adapter's picture at every retrace, scaled
 // to 4:3 with crisp pixels, and turns window events into the codes of the BIOS
-// keyboard buffer. SDL is seen here and nowhere else.
+// keyboard buffer, the key state and the pointer. SDL is seen here and nowhere
+// else.
 #include <SDL.h>
 
 #if defined(__SSE2__)
@@ -23,6 +24,7 @@
 #include "frontends/window/window.h"
 #include "system/frontend.h"
 #include "system/keyboard.h"
+#include "system/pointer.h"
 #include "system/signals.h"
 
 namespace tube {
@@ -50,6 +52,13 @@ uint16_t WidestRun = 0;
 // A keypad key is taken at its key-down, so the text event that Num Lock adds for
 // it must not deliver the same character a second time.
 char KeypadText = 0;
+// Where the mouse was last seen, in window coordinates, and whether it is over
+// the window: the pointer is placed anew from it at every pump, as the picture's
+// size and place change with the mode and the window.
+bool MouseSeen = false;
+bool MouseInWindow = false;
+int MouseX = 0;
+int MouseY = 0;
 
 void ToggleFullScreen() {
   bool full = (SDL_GetWindowFlags(SdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -58,7 +67,7 @@ void ToggleFullScreen() {
   VisibleSize(SdlWindow, VisibleWidth, VisibleHeight);
 }
 
-void KeyDown(const SDL_KeyboardEvent& event) {
+void OnKeyDown(const SDL_KeyboardEvent& event) {
   KeypadText = 0;
   SDL_Keycode key = event.keysym.sym;
   if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (event.keysym.mod & KMOD_ALT)) {
@@ -71,8 +80,15 @@ void KeyDown(const SDL_KeyboardEvent& event) {
     return;
   }
   if (const keytable::Key* known = keytable::ByUsage(event.keysym.scancode)) {
+    PressKey(known->number);
     keytable::Push(*known);
     if (known->character >= ' ') KeypadText = static_cast<char>(known->character);
+  }
+}
+
+void OnKeyUp(const SDL_KeyboardEvent& event) {
+  if (const keytable::Key* known = keytable::ByUsage(event.keysym.scancode)) {
+    ReleaseKey(known->number);
   }
 }
 
@@ -101,6 +117,60 @@ SDL_Rect PictureRect(int w, int h) {
   return r;
 }
 
+// Rounded down, for positions left of or above the picture too.
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
+// The drawable's size in pixels, which a high-density display makes larger
+// than the window's coordinates.
+void OutputSize(int& w, int& h) {
+  w = h = 0;
+  if (Renderer != nullptr) {
+    SDL_GetRendererOutputSize(Renderer, &w, &h);
+  } else if (SDL_Surface* surface = SDL_GetWindowSurface(SdlWindow)) {
+    w = surface->w;
+    h = surface->h;
+  }
+}
+
+// The mouse in the mode's pixels: the pixel shown under it, through the 4:3
+// rectangle and the scaling that Show and Scale use.
+void PlacePointerFromMouse() {
+  if (!MouseSeen) return;
+  int windowW = 0, windowH = 0, outW = 0, outH = 0;
+  SDL_GetWindowSize(SdlWindow, &windowW, &windowH);
+  OutputSize(outW, outH);
+  const bool text = adapter::InTextMode();
+  const int width = text ? 0 : adapter::PictureWidth();
+  const int height = text ? 0 : adapter::PictureHeight();
+  const SDL_Rect rect = PictureRect(std::min(outW, VisibleWidth), std::min(outH, VisibleHeight));
+  if (windowW <= 0 || windowH <= 0 || rect.w <= 0 || rect.h <= 0) {
+    PlacePointer(0, 0, 0, 0);
+  } else {
+    const int64_t x = int64_t{MouseX} * outW / windowW - rect.x;
+    const int64_t y = int64_t{MouseY} * outH / windowH - rect.y;
+    PlacePointer(static_cast<int32_t>(FloorDiv((2 * x + 1) * width, 2 * int64_t{rect.w})),
+                 static_cast<int32_t>(FloorDiv((2 * y + 1) * height, 2 * int64_t{rect.h})), width,
+                 height);
+  }
+  if (!MouseInWindow) LeavePointer();
+}
+
+void MouseAt(int x, int y) {
+  MouseSeen = true;
+  MouseInWindow = true;
+  MouseX = x;
+  MouseY = y;
+}
+
+uint8_t PointerButton(uint8_t sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return PointerLeft;
+    case SDL_BUTTON_RIGHT: return PointerRight;
+    case SDL_BUTTON_MIDDLE: return PointerMiddle;
+    default: return 0;
+  }
+}
+
 // Puts the last picture on the screen again, letterboxed in black.
 void Show() {
   if (Renderer == nullptr) {
@@ -121,8 +191,20 @@ void Show() {
 
 void Handle(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_KEYDOWN: KeyDown(event.key); break;
+    case SDL_KEYDOWN: OnKeyDown(event.key); break;
+    case SDL_KEYUP: OnKeyUp(event.key); break;
     case SDL_TEXTINPUT: TextInput(event.text.text); break;
+    case SDL_MOUSEMOTION: MouseAt(event.motion.x, event.motion.y); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      MouseAt(event.button.x, event.button.y);
+      // Placed first, so that the press is where the button went down.
+      PlacePointerFromMouse();
+      SetPointerButton(PointerButton(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
+      break;
+    case SDL_MOUSEWHEEL:
+      TurnWheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
+      break;
     // Closing the window asks for an orderly end, as Escape does, but at once,
     // whatever was typed ahead. SDL_QUIT alone, since the window's own close
     // event comes with it.
@@ -132,6 +214,9 @@ void Handle(const SDL_Event& event) {
         VisibleSize(SdlWindow, VisibleWidth, VisibleHeight);
       }
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED) Show();
+      if (event.window.event == SDL_WINDOWEVENT_LEAVE) MouseInWindow = false;
+      // Keys released while another window has the keyboard never come up here.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseKeys();
       break;
     default: break;
   }
@@ -140,6 +225,7 @@ void Handle(const SDL_Event& event) {
 void WindowPump() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) Handle(event);
+  PlacePointerFromMouse();
 }
 
 bool WindowWaitForEvent() {
@@ -151,6 +237,7 @@ bool WindowWaitForEvent() {
   }
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, EventWaitMs)) Handle(event);
+  PlacePointerFromMouse();
   return true;
 }
 
@@ -367,6 +454,8 @@ void DestroyWindow() {
   TextureHeight = 0;
   PictureShown = false;
   KeypadText = 0;
+  MouseSeen = false;
+  MouseInWindow = false;
   Picture = {};
   Runs = {};
   WidestRun = 0;

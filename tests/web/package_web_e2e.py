@@ -6,7 +6,11 @@ capture twin, centred on a wide window above its line of keys, nothing may go
 to stderr, and a key must end it with a message off that line. pcx-view takes
 its picture as an operand and reads it with std::ifstream as well as with the
 library's loader. The pages are built as a user would first try, with no build
-type and no NODE_PATH, and must come out optimised. A program of the frame
+type and no NODE_PATH, and must come out optimised. Two more pages are driven with
+real input: a user's program that prints its pace and what it reads
+(tests/input_probe.cpp) keeps its frame wait's 70 passes a second and sees the
+keys held, the mouse and, at a phone's size, a finger; shape-paint on a phone
+draws where a finger drags and fills where it taps. A program of the frame
 form, written here, is built with tube_add_page's FRAMES and without: the one
 has no ASYNCIFY and is smaller, both run a frame a retrace until a key; a
 program of the loop form built with FRAMES says why it cannot run.
@@ -44,9 +48,14 @@ def check(holds, what):
 
 # (page, source, what tube_add_page is given, the native twin's operands)
 PAGES = [
-    ("draw-13h", "draw_13h.cpp", 'KEYS "Any key quits; Space will do."', []),
-    ("pcx-view", "pcx_view.cpp",
+    ("draw-13h", "examples/draw_13h.cpp", 'KEYS "Any key quits; Space will do."', []),
+    ("pcx-view", "examples/pcx_view.cpp",
      'KEYS "Any key quits." DATA ${PICTURE} ARGUMENTS Duzevuv.pcx', ["PICTURE"]),
+]
+# The pages driven by input: (page, source, what tube_add_page is given).
+LIVE = [
+    ("input-probe", "tests/input_probe.cpp", 'KEYS "Escape quits."'),
+    ("shape-paint", "examples/shape_paint.cpp", 'KEYS "Drag, tap."'),
 ]
 
 # A user's program of the frame form: the screen in the colour of the frame's
@@ -85,10 +94,11 @@ const run::Program run::TubeProgram = {
 """
 # (page, source, tube_add_page's words): the frame form built for it and
 # with ASYNCIFY as a loop needs; a program of the loop form built for frames.
+EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
 FRAME_PAGES = [
     ("frames", "frames.cpp", "FRAMES"),
     ("frames-asyncify", "frames.cpp", ""),
-    ("draw-13h-frames", "${EXAMPLES}/draw_13h.cpp", "FRAMES"),
+    ("draw-13h-frames", EXAMPLES + "/draw_13h.cpp", "FRAMES"),
 ]
 
 
@@ -114,11 +124,11 @@ def consumer(folder, source_dir, prefix):
     os.makedirs(project)
     lines = ["cmake_minimum_required(VERSION 3.20)", "project(pages CXX)",
              "find_package(Tube CONFIG REQUIRED)",
-             'set(PICTURE "%s/data/Duzevuv.pcx")' % source_dir,
-             'set(EXAMPLES "%s/examples")' % source_dir]
+             'set(PICTURE "%s/data/Duzevuv.pcx")' % source_dir]
     with open(os.path.join(project, "frames.cpp"), "w") as out:
         out.write(FRAME_PROGRAM)
-    for name, source, page in [(n, "${EXAMPLES}/" + s, p) for n, s, p, _ in PAGES] + FRAME_PAGES:
+    sources = [(n, "%s/%s" % (source_dir, src), p) for n, src, p in [p[:3] for p in PAGES] + LIVE]
+    for name, source, page in sources + FRAME_PAGES:
         lines += ["add_executable(%s %s)" % (name, source),
                   "target_link_libraries(%s PRIVATE Tube::Tube Tube::window_main)" % name,
                   "tube_add_page(%s %s)" % (name, page)]
@@ -263,6 +273,200 @@ def frame_tests(browser, build):
         server.close()
 
 
+# Every console line of the page with the page's time of it, kept from the
+# first script on, before the program prints.
+KEEP_CONSOLE = """
+window.consoleLines = [];
+(function () {
+  var log = console.log;
+  console.log = function () {
+    consoleLines.push([performance.now(), Array.prototype.join.call(arguments, ' ')]);
+    return log.apply(console, arguments);
+  };
+})();
+"""
+
+
+def probe_lines(browser, start=0):
+    """The probe's lines of what it reads, from line start of its console on."""
+    return [line for _, line in browser.evaluate("consoleLines.slice(%d)" % start)
+            if not line.startswith("pass ")]
+
+
+def expect_line(browser, what, act, want, timeout=3):
+    """Does act, then waits for the probe to print a line that starts with want."""
+    start = browser.evaluate("consoleLines.length")
+    act()
+    deadline = time.monotonic() + timeout
+    while True:
+        lines = probe_lines(browser, start)
+        if any(line.startswith(want) for line in lines) or time.monotonic() > deadline:
+            break
+        time.sleep(0.05)
+    check(any(line.startswith(want) for line in lines),
+          "%s: the probe read %r (%r)" % (what, want, lines[-2:]))
+
+
+def canvas_box(browser):
+    return browser.evaluate("(() => { const b = document.getElementById('screen')"
+                            ".getBoundingClientRect(); return [b.left, b.top, b.width, b.height]; })()")
+
+
+def at_pixel(box, x, y):
+    """The page's point over the centre of pixel (x, y) of a 320 x 200 picture."""
+    return box[0] + (x + 0.5) * box[2] / 320, box[1] + (y + 0.5) * box[3] / 200
+
+
+def mouse(browser, kind, x, y, button="none", buttons=0, **more):
+    browser.page("Input.dispatchMouseEvent", type=kind, x=x, y=y, button=button,
+                 buttons=buttons, clickCount=1 if button != "none" else 0, **more)
+
+
+def touch(browser, kind, points):
+    browser.page("Input.dispatchTouchEvent", type=kind,
+                 touchPoints=[{"x": x, "y": y} for x, y in points])
+
+
+def key_event(browser, kind, key, code, key_code):
+    browser.page("Input.dispatchKeyEvent", type=kind, key=key, code=code,
+                 windowsVirtualKeyCode=key_code)
+
+
+PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
+
+
+def probe_tests(browser, build):
+    server = Server(os.path.join(build, "input-probe"))
+    try:
+        browser.navigate(server.url("index.html"))
+        browser.wait_for("consoleLines.some(l => l[1] === 'pass 70 ms ' + l[1].split(' ')[3])")
+        # The pace over six seconds, on the program's clock and the page's.
+        time.sleep(6)
+        passes = [(t, [int(w) for w in line.split()[1::2]])
+                  for t, line in browser.evaluate("consoleLines.slice()")
+                  if line.startswith("pass ")][1:]
+        (t1, (n1, ms1)), (t2, (n2, ms2)) = passes[0], passes[-1]
+        rate, page_rate = (n2 - n1) * 1000 / (ms2 - ms1), (n2 - n1) * 1000 / (t2 - t1)
+        check(68 <= rate <= 72 and 68 <= page_rate <= 72,
+              "the probe's frame wait makes %.2f passes a second (%.2f by the page's clock)"
+              % (rate, page_rate))
+        # Keys held, two at once, by their numbers: Right 77, Up 72.
+        expect_line(browser, "a key held",
+                    lambda: key_event(browser, "rawKeyDown", "ArrowRight", "ArrowRight", 39),
+                    "keys 77 |")
+        expect_line(browser, "two keys held",
+                    lambda: key_event(browser, "rawKeyDown", "ArrowUp", "ArrowUp", 38),
+                    "keys 72 77 |")
+        expect_line(browser, "both let go", lambda: (
+            key_event(browser, "keyUp", "ArrowRight", "ArrowRight", 39),
+            key_event(browser, "keyUp", "ArrowUp", "ArrowUp", 38)), "keys - |")
+        # The mouse, through the canvas's scaling.
+        box = canvas_box(browser)
+        x, y = at_pixel(box, 160, 100)
+        expect_line(browser, "the mouse at the centre", lambda: mouse(browser, "mouseMoved", x, y),
+                    "keys - | pointer 160 100 in b0 p0 0 0 w0")
+        x, y = at_pixel(box, 10, 199)
+        expect_line(browser, "the mouse at the last row", lambda: mouse(browser, "mouseMoved", x, y),
+                    "keys - | pointer 10 199 in")
+        expect_line(browser, "pressed", lambda: mouse(browser, "mousePressed", x, y, "left", 1),
+                    "keys - | pointer 10 199 in b1 p1 0 0 w0")
+        below = box[1] + box[3] + 5
+        expect_line(browser, "dragged below the picture, clamped",
+                    lambda: mouse(browser, "mouseMoved", x, below, "none", 1),
+                    "keys - | pointer 10 199 out b1")
+        expect_line(browser, "let go", lambda: mouse(browser, "mouseReleased", x, below, "left"),
+                    "keys - | pointer 10 199 out b0 p1 0 0 w0")
+        x, y = at_pixel(box, 300, 20)
+        expect_line(browser, "a right click", lambda: (
+            mouse(browser, "mousePressed", x, y, "right", 2),
+            mouse(browser, "mouseReleased", x, y, "right")), "keys - | pointer 300 20 in b0 p1 1 0")
+        expect_line(browser, "the wheel away",
+                    lambda: mouse(browser, "mouseWheel", x, y, deltaX=0, deltaY=-100),
+                    "keys - | pointer 300 20 in b0 p1 1 0 w1")
+        # A phone: a finger is the pointer, its touch the left button.
+        browser.page("Emulation.setDeviceMetricsOverride", **PHONE)
+        browser.page("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        browser.navigate(server.url("index.html"))
+        browser.wait_for("consoleLines.some(l => l[1].startsWith('pass 35 '))")
+        box = canvas_box(browser)
+        check(box[2] <= PHONE["width"] and abs(box[2] * 200 / 320 - box[3]) < 2 or
+              abs(box[2] * 3 / 4 - box[3]) < 2,
+              "on a phone the picture fits the screen: %r" % box)
+        x, y = at_pixel(box, 160, 100)
+        expect_line(browser, "a finger down", lambda: touch(browser, "touchStart", [(x, y)]),
+                    "keys - | pointer 160 100 in b1 p1 0 0 w0")
+        x, y = at_pixel(box, 40, 60)
+        expect_line(browser, "the finger moved", lambda: touch(browser, "touchMove", [(x, y)]),
+                    "keys - | pointer 40 60 in b1 p1")
+        # Lifted, it still points where it was.
+        expect_line(browser, "the finger lifted", lambda: touch(browser, "touchEnd", []),
+                    "keys - | pointer 40 60 in b0 p1 0 0")
+        check(browser.evaluate("window.scrollX === 0 && window.scrollY === 0"),
+              "the finger scrolled nothing")
+        key_event(browser, "rawKeyDown", "Escape", "Escape", 27)
+        browser.wait_for("document.title.endsWith('(ended)')", timeout=5)
+    finally:
+        browser.page("Emulation.clearDeviceMetricsOverride")
+        browser.page("Emulation.setTouchEmulationEnabled", enabled=False)
+        server.close()
+
+
+def paint_tests(browser, build):
+    """shape-paint on a phone: a drag draws white, a tap on the ground fills it."""
+    server = Server(os.path.join(build, "shape-paint"))
+    try:
+        browser.page("Emulation.setDeviceMetricsOverride", **PHONE)
+        browser.page("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        browser.navigate(server.url("index.html"))
+        browser.wait_for("window.Module && Module.tubePresents > 5")
+        box = canvas_box(browser)
+        white = (255, 255, 255)
+
+        def pixel(x, y):
+            return tuple(browser.evaluate(
+                "Array.from(document.getElementById('screen').getContext('2d')"
+                ".getImageData(%d, %d, 1, 1).data.slice(0, 3))" % (x, y)))
+
+        def cross_at(x, y, what):
+            """Waits for the program to have drawn its cross (white, arms of
+            three) at (x, y): it has seen the finger there."""
+            deadline = time.monotonic() + 10
+            while not (pixel(x, y) == pixel(x + 3, y) == pixel(x, y + 3) == white):
+                if time.monotonic() > deadline:
+                    check(False, "shape-paint on a phone: no cross at (%d, %d) %s" % (x, y, what))
+                    return
+                time.sleep(0.05)
+
+        # The drag, a frame seen at each of its points.
+        touch(browser, "touchStart", [at_pixel(box, 40, 100)])
+        cross_at(40, 100, "where the finger went down")
+        for step in range(1, 7):
+            touch(browser, "touchMove", [at_pixel(box, 40 + 10 * step, 100 - 7 * step)])
+            cross_at(40 + 10 * step, 100 - 7 * step, "where the finger moved")
+        touch(browser, "touchEnd", [])
+        time.sleep(0.2)
+        touch(browser, "touchStart", [at_pixel(box, 20, 40)])
+        cross_at(20, 40, "where the finger tapped")
+        touch(browser, "touchEnd", [])
+        deadline = time.monotonic() + 5
+        while pixel(10, 30) != (0, 170, 0) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        _, _, pixels = canvas(browser)
+        green, black = (0, 170, 0), (0, 0, 0)
+        for x, y, want, what in ((40, 100, white, "where the drag began"),
+                                 (100, 58, white, "where it ended"),
+                                 (10, 30, green, "the ground the tap filled"),
+                                 (280, 190, green, "the ground, far off")):
+            check(pixels[y * 320 + x] == want,
+                  "shape-paint on a phone: %s is %r" % (what, pixels[y * 320 + x]))
+        check(black not in [pixels[y * 320 + 10] for y in range(25, 190)],
+              "shape-paint on a phone: no black left at the frame's left")
+    finally:
+        browser.page("Emulation.clearDeviceMetricsOverride")
+        browser.page("Emulation.setTouchEmulationEnabled", enabled=False)
+        server.close()
+
+
 def main():
     if len(sys.argv) != 4:
         print(__doc__)
@@ -284,11 +488,14 @@ def main():
         picture = os.path.join(source_dir, "data", "Duzevuv.pcx")
         browser = Browser(*WIDE)
         try:
+            browser.page("Page.addScriptToEvaluateOnNewDocument", source=KEEP_CONSOLE)
             for name, _, page, operands in PAGES:
                 keys = page.split('"')[1]
                 want = native_frame(bin_dir, name, [picture if o == "PICTURE" else o
                                                     for o in operands], folder)
                 page_tests(browser, build, name, keys, want)
+            probe_tests(browser, build)
+            paint_tests(browser, build)
             frame_tests(browser, build)
         finally:
             browser.close()

@@ -109,9 +109,9 @@ def capture_tests(browser, server, bin_dir, folder):
     ]
     # A character is named as typed into the address, an escape of a byte that
     # starts no UTF-8 character (%ff alone) as the character of that code.
-    for query, said in (("keys=%ff", "character U+00FF (\u00ff) in the key script"),
-                        ("keys=a%C3%BF", "character U+00FF (\u00ff) in the key script"),
-                        ("keys=%E2%82%AC&frames=2", "character U+20AC (\u20ac) in the key")):
+    for query, said in (("keys=%ff", "character U+00FF in the key script"),
+                        ("keys=a%C3%BF", "character U+00FF in the key script"),
+                        ("keys=%E2%82%AC&frames=2", "character U+20AC in the key")):
         browser.navigate(server.url("index.html?" + query))
         title = browser.wait_for("/ (done|error)$/.test(document.title) && document.title", 30)
         status = browser.evaluate("document.getElementById('status').textContent")
