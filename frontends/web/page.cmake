@@ -70,11 +70,11 @@ add_custom_target(web DEPENDS web_page tube_program vga-gallery tube-capture)
 
 # The demo's hot loops built for speed, with WebAssembly's SIMD: the adding of
 # the background picture (drivers/chunky.cpp) and the picture's hand-over
-# (adapter/vga_render.cpp), four times as fast for 30 bytes. The cells' walk
-# (drivers/linear.cpp) would save another 5 ms a second for 2.6 KB, more than
-# the page's weight has room for. The rest stays built for size; a source
-# given -O2 beside -Os would stay at -Os, hence the size flag per source here.
-set(fast_sources drivers/chunky.cpp adapter/vga_render.cpp)
+# (adapter/vga_render.cpp), four times as fast for 30 bytes, and the cells'
+# walk (drivers/linear.cpp), where -Os leaves std::min and std::max as calls.
+# The rest stays built for size; a source given -O2 beside -Os would stay at
+# -Os, hence the size flag per source here.
+set(fast_sources drivers/chunky.cpp adapter/vga_render.cpp drivers/linear.cpp)
 foreach(library drivers adapter)
   get_target_property(options ${library} COMPILE_OPTIONS)
   list(REMOVE_ITEM options "$<$<CONFIG:MinSizeRel>:-Os>")
