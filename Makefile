@@ -12,7 +12,7 @@ PREFIX ?= /usr/local
 BENCH_PACKAGES := pkg-config libbenchmark-dev libsdl2-gfx-dev libsdl2-image-dev liballegro4-dev openbox
 WEB := build/web
 WEB_CMAKE := build/web-cmake
-WEB_PACKAGES := emscripten chromium python3
+WEB_PACKAGES := emscripten chromium python3 terser
 WINDOWS := build/windows
 WINDOWS_CMAKE := build/windows-cmake
 # The cross compiler, dpkg-dev for apt-get source (tools/windows-deps.sh),

@@ -45,13 +45,33 @@ target_link_options(vga-gallery PRIVATE -sFILESYSTEM=0)
 # The page reads the capture's exit code and its raw file once it has ended.
 target_link_options(tube-capture PRIVATE -sEXIT_RUNTIME=1)
 
+# With terser (Debian's), the programs' glue and the pages' inline scripts
+# are shrunk as they are written; without it they are written as they are.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_program(TUBE_TERSER terser)
+set(minify ${CMAKE_CURRENT_LIST_DIR}/minify.py)
+if(TUBE_TERSER)
+  foreach(target tube_program vga-gallery tube-capture)
+    target_link_options(${target} PRIVATE
+      "SHELL:--js-transform \"${Python3_EXECUTABLE} ${minify} ${TUBE_TERSER}\"")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${minify})
+  endforeach()
+endif()
+
 set(page_files index.html gallery.html pages.html page.css)
 set(page_outputs)
 foreach(name ${page_files})
   list(APPEND page_outputs ${TUBE_WEB_DIR}/${name})
-  add_custom_command(OUTPUT ${TUBE_WEB_DIR}/${name}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_LIST_DIR}/${name} ${TUBE_WEB_DIR}/${name}
-    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/${name})
+  set(source ${CMAKE_CURRENT_LIST_DIR}/${name})
+  if(TUBE_TERSER AND name MATCHES "[.]html$")
+    add_custom_command(OUTPUT ${TUBE_WEB_DIR}/${name}
+      COMMAND ${Python3_EXECUTABLE} ${minify} ${TUBE_TERSER} ${source} ${TUBE_WEB_DIR}/${name}
+      DEPENDS ${source} ${minify})
+  else()
+    add_custom_command(OUTPUT ${TUBE_WEB_DIR}/${name}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${source} ${TUBE_WEB_DIR}/${name}
+      DEPENDS ${source})
+  endif()
 endforeach()
 foreach(name Duzevuv.pcx sansf16b.fnt)
   list(APPEND page_outputs ${TUBE_WEB_DIR}/${name})
@@ -61,7 +81,6 @@ foreach(name Duzevuv.pcx sansf16b.fnt)
 endforeach()
 # The same demo page in one file, with its module and data inside, for a copy
 # opened from the disk.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_command(OUTPUT ${TUBE_WEB_DIR}/tube-standalone.html
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/standalone.py ${TUBE_WEB_DIR}
   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/standalone.py tube_program ${page_outputs})
