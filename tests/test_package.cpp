@@ -8,7 +8,10 @@
 // the tree, whose patterns are checked in its frame; a program of the routines
 // a new user reaches for (its own colours, a remapped picture, text, a grab,
 // shapes and a flood fill), built both ways, once beside X11, its frame checked
-// against references; and the tests kept out of the build's folder of programs.
+// against references; a game in 640 x 480 of a program's own, built both ways
+// and driven by a key script, every pixel and palette entry of its frames
+// checked against its rules; and the tests kept out of the build's folder of
+// programs.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
