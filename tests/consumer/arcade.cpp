@@ -148,4 +148,5 @@ const run::Program run::TubeProgram = {
     .operands = "[FILE]",
     .marksFrames = true,
     .main = Arcade,
+    .font = nullptr,  // it writes no text
 };
