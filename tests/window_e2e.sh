@@ -405,6 +405,30 @@ if [ -n "$GAME" ]; then
   colours=$(convert "$PWD/window_e2e-game.png" -format %k info:)
   [ "$colours" -ge 100 ] || fail "the game's window shows $colours colours, not its picture"
   echo "ok: the game's window shows $colours colours: $PWD/window_e2e-game.png"
+  # Entry v of the game's palette, (v mod 64, v div 4 mod 64, 63 - v mod 64),
+  # as the window shows six bits in eight.
+  game_colour() {
+    awk -v v="$1" 'function e(c) { return 4 * c + int(c / 16) }
+      BEGIN { printf "%d,%d,%d", e(v % 64), e(int(v / 4) % 64), e(63 - v % 64) }'
+  }
+  # The window's colour at the centre of pixel ($2, $3) of the 640 x 480 picture.
+  game_pixel() {
+    local rx ry rw rh
+    read -r rx ry rw rh < <(picture_rect "$1")
+    convert "$1" -crop "1x1+$((rx + (2 * $2 + 1) * rw / 1280))+$((ry + (2 * $3 + 1) * rh / 960))" \
+      -depth 8 txt:- | awk 'NR == 2 { gsub(/[()]/, "", $2); print $2 }'
+  }
+  # Seven seconds of Right held took the ship to the right edge, x 624 (its
+  # pixel (1, 0) is colour 195); the click at (200, 200) of the 960 x 720
+  # window, pixel (133, 133), stamped the ship three times over about it
+  # (pixel (131, 131) is the stamp's (7, 7), colour 220), under the cursor.
+  for probe in "625 200 195 the held arrow's ship" "131 131 220 the click's stamp"; do
+    read -r mx my value what <<<"$probe"
+    shown=$(game_pixel "$PWD/window_e2e-game.png" "$mx" "$my")
+    [ "$shown" = "$(game_colour "$value")" ] ||
+      fail "the game: $what: pixel ($mx, $my) shows $shown, not colour $value ($(game_colour "$value"))"
+    echo "ok: the game: $what at ($mx, $my)"
+  done
   xdotool key Escape
   expect_exit 0 5 "the game: Escape"
 fi
