@@ -8,7 +8,10 @@
 // the tree, whose patterns are checked in its frame; a program of the routines
 // a new user reaches for (its own colours, a remapped picture, text, a grab,
 // shapes and a flood fill), built both ways, once beside X11, its frame checked
-// against references; and the tests kept out of the build's folder of programs.
+// against references; a game in 640 x 480 of a program's own, built both ways
+// and driven by a key script, every pixel and palette entry of its frames
+// checked against its rules; and the tests kept out of the build's folder of
+// programs.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -68,7 +71,7 @@ class Package : public ::testing::Test {
     // the program beside X11, with every warning an error (a macro of the
     // library's that X11 redefines, or the other way round, is a warning); the
     // text program, which names no C++ standard: the targets give it; and the
-    // tour, warnings as errors too.
+    // tour and the game in 640 x 480, warnings as errors too.
     std::ofstream(dir / "consumer" / "CMakeLists.txt")
         << "cmake_minimum_required(VERSION 3.20)\n"
            "project(viewer CXX)\n"
@@ -83,7 +86,11 @@ class Package : public ::testing::Test {
            "target_link_libraries(text-capture PRIVATE Tube::Tube Tube::capture_main)\n"
            "add_executable(tour-capture tour.cpp)\n"
            "target_compile_options(tour-capture PRIVATE -Wall -Wextra -Werror)\n"
-           "target_link_libraries(tour-capture PRIVATE Tube::Tube Tube::capture_main)\n";
+           "target_link_libraries(tour-capture PRIVATE Tube::Tube Tube::capture_main)\n"
+           "add_executable(arcade-capture " TUBE_SOURCE_DIR
+           "/tests/consumer/arcade.cpp)\n"
+           "target_compile_options(arcade-capture PRIVATE -Wall -Wextra -Werror)\n"
+           "target_link_libraries(arcade-capture PRIVATE Tube::Tube Tube::capture_main)\n";
     const std::string build = (dir / "consumer" / "build").string();
     r = Shell(cmake + " -S " + Quote((dir / "consumer").string()) + " -B " + Quote(build) +
               " -DCMAKE_PREFIX_PATH=" + Quote(prefix) + " -DCMAKE_CXX_COMPILER=" +
@@ -682,6 +689,179 @@ TEST_F(Package, TheGuidesFirstProgramWorksAsWritten) {
   for (int y = 70; y < 86; ++y)
     for (int x = 0; x < 320; ++x) ink += at(x, y) == 15;
   EXPECT_GT(ink, 100) << "the text is missing: the runner gave the program no font";
+}
+
+// The frames of a GIF capture: each frame's pixel values and its palette in
+// the GIF's eight bits, red, green, blue an entry.
+struct GifFrame {
+  std::vector<uint8_t> pixels, rgb;
+};
+std::vector<GifFrame> ReadGif(const fs::path& path, int width, int height) {
+  std::vector<GifFrame> frames;
+  int error = 0;
+  GifFileType* file = DGifOpenFileName(path.c_str(), &error);
+  if (file == nullptr) return frames;
+  if (DGifSlurp(file) == GIF_OK && file->SWidth == width && file->SHeight == height) {
+    for (int i = 0; i < file->ImageCount; ++i) {
+      const SavedImage& image = file->SavedImages[i];
+      const ColorMapObject* map =
+          image.ImageDesc.ColorMap != nullptr ? image.ImageDesc.ColorMap : file->SColorMap;
+      if (image.ImageDesc.Width != width || image.ImageDesc.Height != height || map == nullptr ||
+          map->ColorCount != 256) {
+        break;
+      }
+      GifFrame frame;
+      frame.pixels.assign(image.RasterBits, image.RasterBits + width * height);
+      for (int c = 0; c < 256; ++c) {
+        frame.rgb.insert(frame.rgb.end(),
+                         {map->Colors[c].Red, map->Colors[c].Green, map->Colors[c].Blue});
+      }
+      frames.push_back(std::move(frame));
+    }
+  }
+  DGifCloseFile(file, &error);
+  return frames;
+}
+
+// What frame k (from 1) of tests/consumer/arcade.cpp shows under Script, from
+// the rules its opening states: the arrow held for the first HeldFrames
+// frames, the pointer at (PointX, PointY) from the frame after them on, a
+// click there two frames later, F two frames after that, the pointer moved off
+// the picture's bottom left corner and clicked three frames later (so that the
+// second stamp is clipped at two edges); each step reached at the end of a
+// frame is seen by the next.
+struct Arcade {
+  static constexpr int W = 640, H = 480, Side = 16, Step = 4, ShipX = 100, ShipY = 200;
+  static constexpr int HeldFrames = 10, PointX = 300, PointY = 150;
+  static constexpr int ClickFrame = HeldFrames + 3, FadeFrame = ClickFrame + 2;
+  static constexpr int OffFrame = FadeFrame + 3, FadeSteps = 8;
+  static constexpr const char* Script =
+      "{down Right}{wait 10}{up Right}{move 300 150}{wait 2}{click}{wait 2}f{wait 3}"
+      "{move -5 600}{click}";
+
+  std::vector<uint8_t> background;  // the picture as loaded, or the bars
+
+  static int ShipPixel(int i, int j) { return (i + 2 * j) % 5 == 0 ? 0 : 192 + (3 * i + j) % 64; }
+  static int CursorPixel(int i, int j) { return i == 0 || j == 0 || i == j ? 1 : 255; }
+  static int Bars(int x, int y) { return 16 + x / 40 + 16 * ((y / 40) % 12); }
+
+  // The image of side w x h put stretched to rw x rh at (left, top) of
+  // target (W wide, H high), nearest pixel, pixels of value clear left out.
+  template <typename Pixel>
+  static void Stretch(std::vector<uint8_t>& target, int left, int top, int rw, int rh, int w, int h,
+                      Pixel pixel, int clear) {
+    for (int j = 0; j < rh; ++j) {
+      for (int i = 0; i < rw; ++i) {
+        const int x = left + i, y = top + j;
+        if (x < 0 || x >= W || y < 0 || y >= H) continue;
+        const int v = pixel((2 * i + 1) * w / (2 * rw), (2 * j + 1) * h / (2 * rh));
+        if (v != clear) target[y * W + x] = static_cast<uint8_t>(v);
+      }
+    }
+  }
+
+  std::vector<uint8_t> Pixels(int k) const {
+    std::vector<uint8_t> screen = background;
+    const auto stamp = [&](int x, int y) {
+      Stretch(screen, x - 24, y - 24, 48, 48, Side, Side, ShipPixel, 0);
+    };
+    if (k >= ClickFrame) stamp(PointX, PointY);
+    if (k >= OffFrame) stamp(0, H - 1);
+    Stretch(screen, ShipX + Step * std::min(k, HeldFrames), ShipY, Side, Side, Side, Side,
+            ShipPixel, 0);
+    Stretch(screen, 560, 16, 40, 24, Side, Side, ShipPixel, 256);
+    Stretch(screen, 610, 16, 8, 8, Side, Side, ShipPixel, 0);
+    if (k > HeldFrames && k < OffFrame)
+      Stretch(screen, PointX, PointY, 7, 7, 7, 7, CursorPixel, 255);
+    return screen;
+  }
+
+  // Entry e's channel c in the DAC's six bits at frame k: the program's colour,
+  // then step s of the fade to black, from + (0 − from) · s / 8 truncated.
+  static int Dac(int k, int e, int c) {
+    const int from = c == 0 ? e % 64 : c == 1 ? (e / 4) % 64 : 63 - e % 64;
+    const int s = std::clamp(k - FadeFrame + 1, 0, FadeSteps);
+    return from + (0 - from) * s / FadeSteps;
+  }
+};
+
+// A game in 640 x 480 x 256 of a program's own, written to the library's guide
+// (tests/consumer/arcade.cpp), built on the moved prefix by CMake and by
+// pkg-config and driven by a key script that holds an arrow, moves and clicks
+// the pointer and types a key: every pixel and every palette entry of its
+// frames, the CMake build's odd frames and the pkg-config build's even ones,
+// is what its rules make of the script. The picture is a PCX of the test's own
+// whose values are kept as they are; without one the program draws its bars.
+TEST_F(Package, AGameOfItsOwnIn640x480DrawsWhatItsRulesSay) {
+  const fs::path pkgProgram = dir / "arcade-pkg-capture";
+  Result r =
+      Shell(Quote(TUBE_CXX_COMPILER) + " -Wall -Wextra -Werror " + TUBE_CONSUMER_FLAGS + " " +
+            Quote(TUBE_SOURCE_DIR "/tests/consumer/arcade.cpp") + " -o " +
+            Quote(pkgProgram.string()) + " $(" + PkgConfig() + " --cflags --libs tube-capture)");
+  ASSERT_EQ(r.code, 0) << r.err;
+  Arcade game;
+  game.background.resize(Arcade::W * Arcade::H);
+  for (int y = 0; y < Arcade::H; ++y) {
+    for (int x = 0; x < Arcade::W; ++x)
+      game.background[y * Arcade::W + x] = static_cast<uint8_t>((5 * x + 7 * y) % 256);
+  }
+  std::vector<uint8_t> fileRgb(768);
+  for (int i = 0; i < 768; ++i) fileRgb[i] = static_cast<uint8_t>(255 - i % 256);
+  const fs::path picture = dir / "arcade.pcx";
+  ASSERT_TRUE(WriteFileBytes(
+      picture.string(),
+      EncodePcx(Arcade::W, Arcade::H, game.background.data(), true, fileRgb.data())));
+  constexpr int Frames = Arcade::FadeFrame + Arcade::FadeSteps + 2;  // then two of black
+  const auto expand = [](int v) { return (v << 2) | (v >> 4); };
+  const auto check = [&](const fs::path& gif, const Arcade& model, int first, int count) {
+    const std::vector<GifFrame> frames = ReadGif(gif, Arcade::W, Arcade::H);
+    ASSERT_EQ(static_cast<int>(frames.size()), count);
+    for (int n = 0; n < count; ++n) {
+      const int k = first + 2 * n;
+      SCOPED_TRACE("frame " + std::to_string(k));
+      const std::vector<uint8_t> want = model.Pixels(k);
+      int wrong = 0;
+      for (int i = 0; i < Arcade::W * Arcade::H; ++i) {
+        if (frames[n].pixels[i] != want[i] && ++wrong <= 3) {
+          ADD_FAILURE() << "pixel (" << i % Arcade::W << ", " << i / Arcade::W << ") is "
+                        << int{frames[n].pixels[i]} << ", not " << int{want[i]};
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+      for (int e = 0, bad = 0; e < 256; ++e) {
+        for (int c = 0; c < 3; ++c) {
+          if (frames[n].rgb[3 * e + c] != expand(Arcade::Dac(k, e, c)) && ++bad <= 3) {
+            ADD_FAILURE() << "entry " << e << " channel " << c << " is "
+                          << int{frames[n].rgb[3 * e + c]} << ", not "
+                          << expand(Arcade::Dac(k, e, c));
+          }
+        }
+      }
+    }
+  };
+  const fs::path programs[2] = {dir / "consumer" / "build" / "arcade-capture", pkgProgram};
+  for (int first = 1; first <= 2; ++first) {
+    const fs::path& program = programs[first - 1];
+    SCOPED_TRACE(program.string());
+    const fs::path gif = dir / "arcade.gif";
+    r = Shell(Quote(program.string()) + " --keys " + Quote(Arcade::Script) + " --frames " +
+              std::to_string(Frames) + " --from " + std::to_string(first) + " --gif " +
+              Quote(gif.string()) + " " + Quote(picture.string()));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    check(gif, game, first, (Frames - first) / 2 + 1);
+  }
+
+  // No picture given: the bars, the ship where it starts, nothing else.
+  Arcade bars;
+  bars.background.resize(Arcade::W * Arcade::H);
+  for (int i = 0; i < Arcade::W * Arcade::H; ++i)
+    bars.background[i] = static_cast<uint8_t>(Arcade::Bars(i % Arcade::W, i / Arcade::W));
+  const fs::path gif = dir / "bars.gif";
+  r = Shell(Quote(programs[0].string()) + " --gif " + Quote(gif.string()));
+  ASSERT_EQ(r.code, 0) << r.err;
+  // One frame without a script: what the rules draw before any step of one.
+  check(gif, bars, 0, 1);
 }
 
 // The planar example in the tree, captured as a one-frame GIF (its pixel values

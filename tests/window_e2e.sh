@@ -5,12 +5,14 @@
 # ways out (Escape, the window manager's close request, also after fast typing,
 # SIGTERM) with their exit codes; the gallery's window and its ways out; and a
 # user's program (PROBE) at the pace of its frame wait, its keys held and its
-# pointer through the window's scaling, bars and full screen.
-# Usage: window_e2e.sh BIN_DIR [PROBE]
+# pointer through the window's scaling, bars and full screen; and a user's game
+# in 640 x 480 (GAME) at that pace, its arrows and pointer driven for real.
+# Usage: window_e2e.sh BIN_DIR [PROBE [GAME]]
 set -u
 
-BIN=${1:?usage: window_e2e.sh BIN_DIR [PROBE]}
+BIN=${1:?usage: window_e2e.sh BIN_DIR [PROBE [GAME]]}
 PROBE=${2:-}
+GAME=${3:-}
 TUBE=$(cd "$BIN" && pwd)/tube
 # shellcheck source=tests/xvfb.sh
 . "$(dirname "$0")/xvfb.sh"
@@ -98,6 +100,31 @@ expect_exit() {
   TUBE_PID=
   [ "$code" -eq "$1" ] || fail "$3: exit code $code, expected $1"
   echo "ok: $3, exit code $code"
+}
+
+# The pace of the program in the window, from the "pass N ms T" lines it prints
+# every 35 passes: six seconds, measured on the program's clock and on this
+# one, 68 to 72 passes a second. $1 names the program.
+check_pace() {
+  local n1 ms1 t1 n2 ms2 t2 rate wall
+  # "N T" from the program's last pace line: passes, and its clock in ms.
+  last_pass() { grep '^pass ' "$WORK/tube.log" | tail -n 1 | awk '{ print $2, $4 }'; }
+  sleep 1
+  read -r n1 ms1 < <(last_pass)
+  t1=$(date +%s%N)
+  sleep 6
+  read -r n2 ms2 < <(last_pass)
+  t2=$(date +%s%N)
+  [ -n "$n1" ] && [ -n "$n2" ] || fail "$1 printed no pace"
+  rate=$(awk -v n=$((n2 - n1)) -v ms=$((ms2 - ms1)) 'BEGIN { printf "%.2f", n * 1000 / ms }')
+  awk -v r="$rate" 'BEGIN { exit !(r >= 68 && r <= 72) }' ||
+    fail "$1: the frame wait made $rate passes a second, not 68 to 72"
+  # The lines come every 35 passes, half a second: the wall clock's count is
+  # that coarse.
+  wall=$(awk -v n=$((n2 - n1)) -v ns=$((t2 - t1)) 'BEGIN { printf "%.1f", n * 1e9 / ns }')
+  awk -v r="$wall" 'BEGIN { exit !(r >= 60 && r <= 80) }' ||
+    fail "$1: by the wall clock the frame wait made $wall passes a second"
+  echo "ok: $1: the frame wait keeps $rate passes a second ($wall by the wall clock)"
 }
 
 # Where screenshot $1 shows the 320 x 200 picture: "x y width height". It is
@@ -317,29 +344,11 @@ if [ -n "$PROBE" ]; then
     done
     fail "$1: no line '$3' after '$2'; it printed: $(since "$from" | tail -n 3)"
   }
-  # "N T" from the probe's last pace line: passes, and its clock in ms.
-  last_pass() { grep '^pass ' "$LOG" | tail -n 1 | awk '{ print $2, $4 }'; }
-
   openbox >"$WORK/openbox.log" 2>&1 &
   OPENBOX_PID=$!
   sleep 1
   start_tube "$PROBE"
-  # The pace: six seconds, measured on the program's clock and on this one.
-  sleep 1
-  read -r n1 ms1 < <(last_pass)
-  t1=$(date +%s%N)
-  sleep 6
-  read -r n2 ms2 < <(last_pass)
-  t2=$(date +%s%N)
-  rate=$(awk -v n=$((n2 - n1)) -v ms=$((ms2 - ms1)) 'BEGIN { printf "%.2f", n * 1000 / ms }')
-  awk -v r="$rate" 'BEGIN { exit !(r >= 68 && r <= 72) }' ||
-    fail "the frame wait made $rate passes a second, not 68 to 72"
-  # The lines come every 35 passes, half a second: the wall clock's count is
-  # that coarse.
-  wall=$(awk -v n=$((n2 - n1)) -v ns=$((t2 - t1)) 'BEGIN { printf "%.1f", n * 1e9 / ns }')
-  awk -v r="$wall" 'BEGIN { exit !(r >= 60 && r <= 80) }' ||
-    fail "by the wall clock the frame wait made $wall passes a second"
-  echo "ok: the frame wait keeps $rate passes a second ($wall by the wall clock)"
+  check_pace "the probe"
 
   # Keys held, two at once, by their numbers: Right 77, Up 72, Shift 42.
   expect_line "a key held" "xdotool keydown Right" "keys 77 |"
@@ -380,5 +389,47 @@ if [ -n "$PROBE" ]; then
   xdotool key Escape
   expect_exit 0 5 "the probe: Escape"
   kill "$OPENBOX_PID" 2>/dev/null
+fi
+
+# Case 8: a user's game in 640 x 480 x 256, which puts a whole screen of
+# picture, a sprite and its stretches every pass, at the frame wait's pace
+# while an arrow is held and the pointer clicks; its picture in the window.
+if [ -n "$GAME" ]; then
+  start_tube "$GAME"
+  xdotool keydown Right
+  xdotool mousemove --window "$WIN" 200 200 click 1
+  check_pace "the game"
+  xdotool keyup Right
+  xwd -silent -id "$WIN" >"$WORK/game.xwd" || fail "xwd could not capture the game's window"
+  convert "xwd:$WORK/game.xwd" "$PWD/window_e2e-game.png" || fail "cannot convert the screenshot"
+  colours=$(convert "$PWD/window_e2e-game.png" -format %k info:)
+  [ "$colours" -ge 100 ] || fail "the game's window shows $colours colours, not its picture"
+  echo "ok: the game's window shows $colours colours: $PWD/window_e2e-game.png"
+  # Entry v of the game's palette, (v mod 64, v div 4 mod 64, 63 - v mod 64),
+  # as the window shows six bits in eight.
+  game_colour() {
+    awk -v v="$1" 'function e(c) { return 4 * c + int(c / 16) }
+      BEGIN { printf "%d,%d,%d", e(v % 64), e(int(v / 4) % 64), e(63 - v % 64) }'
+  }
+  # The window's colour at the centre of pixel ($2, $3) of the 640 x 480 picture.
+  game_pixel() {
+    local rx ry rw rh
+    read -r rx ry rw rh < <(picture_rect "$1")
+    convert "$1" -crop "1x1+$((rx + (2 * $2 + 1) * rw / 1280))+$((ry + (2 * $3 + 1) * rh / 960))" \
+      -depth 8 txt:- | awk 'NR == 2 { gsub(/[()]/, "", $2); print $2 }'
+  }
+  # Seven seconds of Right held took the ship to the right edge, x 624 (its
+  # pixel (1, 0) is colour 195); the click at (200, 200) of the 960 x 720
+  # window, pixel (133, 133), stamped the ship three times over about it
+  # (pixel (131, 131) is the stamp's (7, 7), colour 220), under the cursor.
+  for probe in "625 200 195 the held arrow's ship" "131 131 220 the click's stamp"; do
+    read -r mx my value what <<<"$probe"
+    shown=$(game_pixel "$PWD/window_e2e-game.png" "$mx" "$my")
+    [ "$shown" = "$(game_colour "$value")" ] ||
+      fail "the game: $what: pixel ($mx, $my) shows $shown, not colour $value ($(game_colour "$value"))"
+    echo "ok: the game: $what at ($mx, $my)"
+  done
+  xdotool key Escape
+  expect_exit 0 5 "the game: Escape"
 fi
 echo "all cases passed"

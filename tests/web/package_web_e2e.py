@@ -10,7 +10,9 @@ type and no NODE_PATH, and must come out optimised. Two more pages are driven wi
 real input: a user's program that prints its pace and what it reads
 (tests/input_probe.cpp) keeps its frame wait's 70 passes a second and sees the
 keys held, the mouse and, at a phone's size, a finger; shape-paint on a phone
-draws where a finger drags and fills where it taps. A program of the frame
+draws where a finger drags and fills where it taps. A user's game in 640 x 480
+(tests/consumer/arcade.cpp) keeps the same pace and shows its capture twin's
+first frame. A program of the frame
 form, written here, is built with tube_add_page's FRAMES and without: the one
 has no ASYNCIFY and is smaller, both run a frame a retrace until a key; a
 program of the loop form built with FRAMES says why it cannot run.
@@ -18,7 +20,7 @@ program of the loop form built with FRAMES says why it cannot run.
 The web build tree (make web-build) is reused; where there is none it is
 configured and its libraries built here.
 
-Usage: package_web_e2e.py SOURCE_DIR WEB_CMAKE_DIR BIN_DIR
+Usage: package_web_e2e.py SOURCE_DIR WEB_CMAKE_DIR BIN_DIR [GAME_CAPTURE]
 (exit 77: no emscripten or no Chromium)"""
 import os
 import shutil
@@ -56,6 +58,7 @@ PAGES = [
 LIVE = [
     ("input-probe", "tests/input_probe.cpp", 'KEYS "Escape quits."'),
     ("shape-paint", "examples/shape_paint.cpp", 'KEYS "Drag, tap."'),
+    ("arcade", "tests/consumer/arcade.cpp", 'KEYS "Arrows, click, F, Escape."'),
 ]
 
 # A user's program of the frame form: the screen in the colour of the frame's
@@ -335,21 +338,26 @@ def key_event(browser, kind, key, code, key_code):
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
 
 
+def check_pace(browser, what):
+    """The pace over six seconds of a page that prints "pass N ms T" every 35
+    passes, on the program's clock and the page's: 68 to 72 a second."""
+    browser.wait_for("consoleLines.some(l => l[1] === 'pass 70 ms ' + l[1].split(' ')[3])")
+    time.sleep(6)
+    passes = [(t, [int(w) for w in line.split()[1::2]])
+              for t, line in browser.evaluate("consoleLines.slice()")
+              if line.startswith("pass ")][1:]
+    (t1, (n1, ms1)), (t2, (n2, ms2)) = passes[0], passes[-1]
+    rate, page_rate = (n2 - n1) * 1000 / (ms2 - ms1), (n2 - n1) * 1000 / (t2 - t1)
+    check(68 <= rate <= 72 and 68 <= page_rate <= 72,
+          "%s's frame wait makes %.2f passes a second (%.2f by the page's clock)"
+          % (what, rate, page_rate))
+
+
 def probe_tests(browser, build):
     server = Server(os.path.join(build, "input-probe"))
     try:
         browser.navigate(server.url("index.html"))
-        browser.wait_for("consoleLines.some(l => l[1] === 'pass 70 ms ' + l[1].split(' ')[3])")
-        # The pace over six seconds, on the program's clock and the page's.
-        time.sleep(6)
-        passes = [(t, [int(w) for w in line.split()[1::2]])
-                  for t, line in browser.evaluate("consoleLines.slice()")
-                  if line.startswith("pass ")][1:]
-        (t1, (n1, ms1)), (t2, (n2, ms2)) = passes[0], passes[-1]
-        rate, page_rate = (n2 - n1) * 1000 / (ms2 - ms1), (n2 - n1) * 1000 / (t2 - t1)
-        check(68 <= rate <= 72 and 68 <= page_rate <= 72,
-              "the probe's frame wait makes %.2f passes a second (%.2f by the page's clock)"
-              % (rate, page_rate))
+        check_pace(browser, "the probe")
         # Keys held, two at once, by their numbers: Right 77, Up 72.
         expect_line(browser, "a key held",
                     lambda: key_event(browser, "rawKeyDown", "ArrowRight", "ArrowRight", 39),
@@ -467,11 +475,37 @@ def paint_tests(browser, build):
         server.close()
 
 
+def game_tests(browser, build, game, folder):
+    """The game's page: 640 x 480, at the frame wait's pace, and with no input
+    the first frame of its capture twin, pixel for pixel."""
+    png = os.path.join(folder, "arcade.png")
+    run([game, "--png", png])
+    rgb = subprocess.run(["convert", png, "-depth", "8", "rgb:-"], stdout=subprocess.PIPE,
+                         check=True).stdout
+    want = [tuple(rgb[i:i + 3]) for i in range(0, len(rgb), 3)]
+    server = Server(os.path.join(build, "arcade"))
+    try:
+        browser.navigate(server.url("index.html"))
+        check_pace(browser, "the game")
+        width, height, got = canvas(browser)
+        wrong = sum(a != b for a, b in zip(got, want)) if len(got) == len(want) else len(want)
+        check((width, height) == (640, 480) and wrong == 0,
+              "the game: the page's %d x %d canvas is the capture's frame (%d pixels differ)"
+              % (width, height, wrong))
+        errors = browser.evaluate("tubeErrors.slice()")
+        check(errors == [], "the game: nothing on stderr %r" % errors[:2])
+        key_event(browser, "rawKeyDown", "Escape", "Escape", 27)
+        browser.wait_for("document.title.endsWith('(ended)')", timeout=5)
+    finally:
+        server.close()
+
+
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) not in (4, 5):
         print(__doc__)
         return 2
-    source_dir, web_cmake, bin_dir = (os.path.abspath(a) for a in sys.argv[1:])
+    source_dir, web_cmake, bin_dir = (os.path.abspath(a) for a in sys.argv[1:4])
+    game = os.path.abspath(sys.argv[4]) if len(sys.argv) == 5 else None
     if not shutil.which("emcmake") or not find_chromium():
         print("SKIP: no emscripten (emcmake) or no Chromium")
         return 77
@@ -496,6 +530,8 @@ def main():
                 page_tests(browser, build, name, keys, want)
             probe_tests(browser, build)
             paint_tests(browser, build)
+            if game and shutil.which("convert"):
+                game_tests(browser, build, game, folder)
             frame_tests(browser, build)
         finally:
             browser.close()
