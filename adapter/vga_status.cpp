@@ -4,6 +4,7 @@
 // (virtual time, which advances per read, jumps there). A frame that a runner
 // calls in a retrace meets that retrace without sleeping, however late it runs.
 // A program reads the same clock through hw::ClockNs.
+#include <algorithm>
 #include <chrono>
 
 #include "adapter/vga.h"
@@ -152,7 +153,7 @@ uint8_t StatusIn() {
   // progress now or the next one is new.
   uint64_t frame = LineAt(now) / FrameLines;
   if (now >= RetraceStartNs(frame) + RetraceNs) ++frame;
-  if (Retraces > 0 && frame <= MetFrame) frame = MetFrame + 1;
+  frame = std::max(frame, NextFrame());
   const uint64_t start = RetraceStartNs(frame);
   if (now < start) {
     // Between retraces one read finds the bit clear and returns at once: a read
@@ -205,7 +206,6 @@ void EndRetraceFrame() {
   if (Retraces != RetracesAtFrame) return;
   const bool real = ClockKind == Clock::Real;
   MeetDue(real ? ElapsedNs() : VirtualNs, real);
-  StatusClearRead = false;
 }
 }  // namespace adapter
 

@@ -56,16 +56,18 @@ PictureSize SizeOf(const PcxHeaderRecord& header) {
   return size;
 }
 
+// Whether the heap holds a screen picture of that size and, after it, the
+// remap table, which must not find the heap empty.
+bool ScreenRoomFor(const PictureSize& size) {
+  return HeapMaxAvail() >= uint32_t{size.Width} * size.Height + 256;
+}
+
 // The image the header describes, or nullptr when it is refused: a screen
 // image (256 colours, made whatever kind the flags ask for) or NewImage's.
 Image* NewPictureImage(uint8_t kind, bool screen) {
   const PictureSize size = SizeOf(PcxHeader);
   if (kind == 0 || !size.Corners) return nullptr;
-  // The remap table is taken after the image, and must not find the heap empty.
-  if (screen) {
-    const uint32_t room = uint32_t{size.Width} * size.Height + 256;
-    return HeapMaxAvail() >= room ? NewScreenImage(size.Width, size.Height) : nullptr;
-  }
+  if (screen) return ScreenRoomFor(size) ? NewScreenImage(size.Width, size.Height) : nullptr;
   // The estimate is four one-bit planes of the width before it is rounded up.
   if (HeapMemAvail() < uint32_t{static_cast<uint16_t>(size.Wide)} / 8 * size.Height * 4) {
     return nullptr;
@@ -219,7 +221,7 @@ std::string PictureProblem(std::string_view name, bool screen) {
   }
   if (marker != PaletteMarker) return "no 256-colour palette at its end";
   // As the loader asks: the image, and the remap table after it.
-  if (screen && HeapMaxAvail() < uint32_t{SizeOf(header).Width} * SizeOf(header).Height + 256) {
+  if (screen && !ScreenRoomFor(SizeOf(header))) {
     return "more than the heap has free (" + std::to_string(HeapMemAvail()) + " bytes)";
   }
   return {};

@@ -34,10 +34,8 @@ void StartFade(PaletteFade& fade, uint8_t first, uint8_t last, const RgbTriple* 
   }
   fade.First = first;
   fade.Last = last;
-  for (int32_t i = first; i <= last; ++i) {
-    fade.From[i] = {Palette[i].Red, Palette[i].Green, Palette[i].Blue};
-    fade.To[i] = to != nullptr ? to[i] : RgbTriple{0, 0, 0};
-  }
+  GetPaletteRgb(fade.From);
+  for (int32_t i = first; i <= last; ++i) fade.To[i] = to != nullptr ? to[i] : RgbTriple{0, 0, 0};
 }
 
 bool FadeStep(PaletteFade& fade) {
@@ -59,12 +57,9 @@ void RotatePalette(uint8_t first, uint8_t last, int16_t n) {
   const int32_t shift = ((n % length) + length) % length;
   if (shift == 0) return;
   RgbTriple was[256];
+  GetPaletteRgb(was);
   for (int32_t i = 0; i < length; ++i) {
-    const PaletteEntry& e = Palette[first + i];
-    was[i] = {e.Red, e.Green, e.Blue};
-  }
-  for (int32_t i = 0; i < length; ++i) {
-    const RgbTriple& c = was[i];
+    const RgbTriple& c = was[first + i];
     SetDacEntry(static_cast<uint8_t>(first + (i + shift) % length), c.Red, c.Green, c.Blue);
   }
 }

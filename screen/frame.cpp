@@ -5,17 +5,12 @@
 
 namespace tube {
 
-namespace {
-bool InRetrace() { return (hw::InPort(hw::InputStatus) & hw::RetraceBit) != 0; }
-}  // namespace
-
 void WaitFrame() {
   // WaitRetrace alone returns at once while a retrace lasts, so a loop quicker
   // than one retrace would run several passes in it.
-  while (InRetrace()) {
+  while ((hw::InPort(hw::InputStatus) & hw::RetraceBit) != 0) {
   }
-  while (!InRetrace()) {
-  }
+  WaitRetrace();
 }
 
 uint32_t ClockMs() { return static_cast<uint32_t>(hw::ClockNs() / 1000000); }

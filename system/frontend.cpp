@@ -15,10 +15,14 @@ constexpr Hooks None = {Nothing, NoEvent, Nothing, Nothing};
 Hooks Active = None;
 }  // namespace
 
-// A front end starts with no key held and the pointer nowhere.
+// A front end starts with no key held and the pointer nowhere; a hook it
+// leaves null does nothing.
 void Install(const Hooks& hooks) {
   Shutdown();
-  Active = hooks;
+  Active = {hooks.pump != nullptr ? hooks.pump : None.pump,
+            hooks.waitForEvent != nullptr ? hooks.waitForEvent : None.waitForEvent,
+            hooks.present != nullptr ? hooks.present : None.present,
+            hooks.close != nullptr ? hooks.close : None.close};
   ResetKeyState();
   ResetPointer();
 }

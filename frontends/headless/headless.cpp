@@ -7,18 +7,8 @@
 namespace tube {
 
 namespace frontend {
-namespace {
-void Nothing() {}
-bool NoEvent() { return false; }
-}  // namespace
 
-void OpenHeadless(const Hooks& driver) {
-  Open({driver.pump != nullptr ? driver.pump : Nothing,
-        driver.waitForEvent != nullptr ? driver.waitForEvent : NoEvent,
-        driver.present != nullptr ? driver.present : Nothing,
-        driver.close != nullptr ? driver.close : Nothing},
-       adapter::Clock::Virtual);
-}
+void OpenHeadless(const Hooks& driver) { Open(driver, adapter::Clock::Virtual); }
 
 }  // namespace frontend
 

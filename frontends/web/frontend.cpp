@@ -68,7 +68,9 @@ void WebInput() {
   char name[32];
   double values[2];
   for (int input; (input = tube_next_input(name, sizeof name, values)) >= 0;) {
-    const keytable::Key* known = keytable::ByCode(name);
+    // Only the keys name one; the pointer's many moves need no search.
+    const bool keyed = input == KeyGoesDown || input == KeyGoesUp || input == StripKey;
+    const keytable::Key* known = keyed ? keytable::ByCode(name) : nullptr;
     switch (input) {
       case KeyGoesDown:
         if (known != nullptr) PressKey(known->number);
