@@ -18,14 +18,7 @@ DEB=${1:?usage: deb_e2e.sh PROGRAMS.deb DEV.deb BIN_DIR SOURCE_DIR}
 DEV=${2:?}
 BIN=${3:?}
 SOURCE=${4:?}
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/checks.sh"
 
 for tool in dpkg dpkg-deb man apt-get cmake pkg-config c++ python3; do
   if ! command -v "$tool" >/dev/null; then

@@ -21,13 +21,7 @@ if ! git -C "$SOURCE" rev-parse HEAD >/dev/null 2>&1; then
   echo "SKIP: $SOURCE is not a git clone; the release time is the last commit's"
   exit 77
 fi
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/checks.sh"
 commit_time=$(git -C "$SOURCE" log -1 --format=%ct)
 
 # 1. The release time, and a zip packed with it.

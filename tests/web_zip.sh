@@ -16,13 +16,7 @@ if [ ! -f "$ZIP" ]; then
   echo "SKIP: no zip at $ZIP (make web-zip makes it)"
   exit 77
 fi
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/checks.sh"
 
 unzip -q "$ZIP" -d "$WORK" || { echo "FAIL: cannot unzip $ZIP"; exit 1; }
 folder=$(basename "$ZIP" .zip)

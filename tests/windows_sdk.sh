@@ -26,14 +26,9 @@ if [ ! -f "$KIT_ZIP" ]; then
   echo "SKIP: no kit at $KIT_ZIP (make windows-sdk makes it)"
   exit 77
 fi
-WORK=$(mktemp -d)
+. "$(dirname "$0")/checks.sh"
 export WINEPREFIX=$WORK/wine WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 trap 'wineserver -k 2>/dev/null; rm -rf "$WORK"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 ok() { echo "ok: $*"; }
 
 # The kit, unzipped as a user would, into a folder whose name has a space and
