@@ -113,6 +113,14 @@ class Browser:
                 raise TimeoutError("still false after %s s: %s" % (timeout, expression))
             time.sleep(interval)
 
+    def waited(self, expression, timeout=20):
+        """As wait_for, but False when time runs out: for a test that says
+        itself what was not reached."""
+        try:
+            return self.wait_for(expression, timeout)
+        except TimeoutError:
+            return False
+
     # Real key events as a keyboard sends them: keydown with the key's text,
     # then keyup.
     def key(self, key, code, text="", key_code=0, modifiers=0):
@@ -143,3 +151,9 @@ class Browser:
         os.close(self._to_browser)
         os.close(self._from_browser)
         shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def rect(browser, selector):
+    """The box of the first element the selector finds: left, top, right, bottom."""
+    return browser.evaluate("(() => { const r = document.querySelector(%r).getBoundingClientRect();"
+                            " return [r.left, r.top, r.right, r.bottom]; })()" % selector)

@@ -80,11 +80,7 @@ def within(inner, outer, slack=0.5):
 
 def started(browser, timeout=20):
     """The page's program presented a picture (or the page says why not)."""
-    try:
-        browser.wait_for("window.Module && Module.tubePresents > 0", timeout=timeout)
-        return True
-    except TimeoutError:
-        return False
+    return bool(browser.waited("window.Module && Module.tubePresents > 0", timeout=timeout))
 
 
 # 1. The way in.
@@ -101,12 +97,8 @@ def tap_or_click(browser, target, touch_screen):
 
 
 def wait_location(browser, ending, timeout=10):
-    try:
-        browser.wait_for("location.href.endsWith(%r) && document.readyState === 'complete'"
-                         % ending, timeout=timeout)
-        return True
-    except TimeoutError:
-        return False
+    return bool(browser.waited("location.href.endsWith(%r) && document.readyState === 'complete'"
+                               % ending, timeout=timeout))
 
 
 def link_tests(browser, server, folder):
@@ -164,10 +156,7 @@ def file_tests(browser, web_dir, folder):
         for page, one_file in SERVED:
             what = "%s from the disk at %d x %d" % (page, width, height)
             open_fresh(browser, "file://" + os.path.join(os.path.abspath(web_dir), page))
-            try:
-                text = browser.wait_for("document.getElementById('status').textContent", 10)
-            except TimeoutError:
-                text = ""
+            text = browser.waited("document.getElementById('status').textContent", 10) or ""
             name = os.path.basename(page)
             address = "http://127.0.0.1:8000/" + ("" if name == "index.html" else name)
             named = os.path.join(web_dir, os.path.dirname(page), one_file)
@@ -277,12 +266,9 @@ def readout(browser):
 
 
 def wait_readout(browser, old):
-    try:
-        return browser.wait_for("(() => { const r = document.getElementById('readout');"
-                                " return r.offsetWidth && r.textContent !== %s"
-                                " && r.textContent; })()" % json.dumps(old), timeout=5)
-    except TimeoutError:
-        return readout(browser)
+    return browser.waited("(() => { const r = document.getElementById('readout');"
+                          " return r.offsetWidth && r.textContent !== %s"
+                          " && r.textContent; })()" % json.dumps(old), timeout=5) or readout(browser)
 
 
 def feedback_tests(browser, server, bin_dir, folder):
@@ -326,11 +312,7 @@ def feedback_tests(browser, server, bin_dir, folder):
         if what.startswith("a 64"):
             hint_line(browser, "with the read-out", "#readout")
             shot(browser, folder, "readout-320x568")
-    try:
-        browser.wait_for("!document.getElementById('readout').offsetWidth", timeout=5)
-        back = True
-    except TimeoutError:
-        back = False
+    back = bool(browser.waited("!document.getElementById('readout').offsetWidth", timeout=5))
     check(back and box(browser, "#hints .taps") is not None,
           "the read-out gives the line back to the hints after a while")
     # What the page shows beside the picture changes nothing in it.
@@ -363,10 +345,7 @@ def end_tests(browser, server, folder):
         # The gallery's first card is 320 x 200 as the others' pictures are.
         canvas_fills(browser, "%s at 1366 x 768" % page, box(browser, line)[1])
         browser.key(*key)
-        try:
-            browser.wait_for("document.title.endsWith('(ended)')", timeout=5)
-        except TimeoutError:
-            pass
+        browser.waited("document.title.endsWith('(ended)')", timeout=5)
         status, under = box(browser, "#status"), box(browser, line)
         text = browser.evaluate("document.getElementById('status').textContent")
         check("ended" in text and status is not None and under is not None

@@ -30,7 +30,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import Browser, Server, find_chromium  # noqa: E402
+from browser import Browser, Server, find_chromium, rect  # noqa: E402
 
 FAILURES = []
 
@@ -174,12 +174,6 @@ def canvas(browser):
 WIDE = (1366, 768)
 
 
-def box(browser, selector):
-    return browser.evaluate("(() => { const r = document.querySelector(%r)"
-                            ".getBoundingClientRect(); return [r.left, r.top, r.right,"
-                            " r.bottom]; })()" % selector)
-
-
 def page_tests(browser, build, name, keys, want):
     server = Server(os.path.join(build, name))
     try:
@@ -200,7 +194,7 @@ def page_tests(browser, build, name, keys, want):
         shown = browser.evaluate("document.getElementById('keys').textContent")
         check(shown == keys, "%s: the line of keys says %r" % (name, shown))
         # The picture as large as fits above the line of keys, in the middle.
-        picture, line = box(browser, "#screen"), box(browser, "#keys")
+        picture, line = rect(browser, "#screen"), rect(browser, "#keys")
         view = browser.evaluate("[innerWidth, innerHeight]")
         check(abs(picture[3] - line[1]) <= 1 and abs(picture[0] + picture[2] - view[0]) <= 2
               and abs((picture[2] - picture[0]) * 3 - (picture[3] - picture[1]) * 4) <= 4
@@ -210,12 +204,9 @@ def page_tests(browser, build, name, keys, want):
         errors = browser.evaluate("tubeErrors.slice()")
         check(errors == [], "%s: nothing on stderr %r" % (name, errors[:2]))
         browser.key(" ", "Space", " ", 32)
-        try:
-            browser.wait_for("document.title.endsWith('(ended)')", timeout=5)
-        except TimeoutError:
-            pass
+        browser.waited("document.title.endsWith('(ended)')", timeout=5)
         title = browser.evaluate("document.title")
-        status, line = box(browser, "#status"), box(browser, "#keys")
+        status, line = rect(browser, "#status"), rect(browser, "#keys")
         check(title.endswith("(ended)") and status and line and
               (status[3] <= line[1] or line[3] <= status[1]),
               "%s: a key ends it: %r, the page says so at %s, off the line of keys %s"
@@ -255,10 +246,7 @@ def frame_tests(browser, build):
                   "%s: a frame a retrace (%.1f a second), %d colours in half a second"
                   % (name, rate, len(colours)))
             browser.key(" ", "Space", " ", 32)
-            try:
-                browser.wait_for("document.title.endsWith('(ended)')", timeout=5)
-            except TimeoutError:
-                pass
+            browser.waited("document.title.endsWith('(ended)')", timeout=5)
             errors = browser.evaluate("tubeErrors.slice()")
             check(browser.evaluate("document.title").endswith("(ended)") and errors == [],
                   "%s: a key ends it, nothing on stderr %r" % (name, errors[:2]))

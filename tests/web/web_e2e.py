@@ -36,7 +36,7 @@ import urllib.request
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import Browser, Server, find_chromium  # noqa: E402
+from browser import Browser, Server, find_chromium, rect  # noqa: E402
 
 FAILURES = []
 PASSED = []
@@ -254,10 +254,7 @@ def live_tests(browser, server, folder):
           "Alt+Enter toggles full screen on and off, a double click on: %s" % states)
 
     press(browser, "Escape")
-    try:
-        browser.wait_for("document.title.endsWith('(ended)')", timeout=5)
-    except TimeoutError:
-        pass
+    browser.waited("document.title.endsWith('(ended)')", timeout=5)
     status = browser.evaluate("document.getElementById('status').textContent")
     presents = browser.evaluate("Module.tubePresents")
     time.sleep(0.3)
@@ -274,10 +271,7 @@ def close_tests(browser, server):
     browser.evaluate("for (let i = 0; i < 200; ++i) document.dispatchEvent("
                      "new KeyboardEvent('keydown', {key: '1', code: 'Digit1'}));"
                      " window.dispatchEvent(new Event('pagehide'))")
-    try:
-        browser.wait_for("document.title.endsWith('(ended)')", timeout=1)
-    except TimeoutError:
-        pass
+    browser.waited("document.title.endsWith('(ended)')", timeout=1)
     check(browser.evaluate("document.title.endsWith('(ended)')"),
           "200 keys, then the page closes: the demo ended within %.2f s"
           % (time.monotonic() - start))
@@ -456,11 +450,6 @@ def gesture(browser, tracks, steps=8):
     for n in range(len(tracks) - 1, 0, -1):
         touch(browser, "touchMove", *[t[1] for t in tracks[:n]])
     touch(browser, "touchEnd")
-
-
-def rect(browser, selector):
-    return browser.evaluate("(() => { const r = document.querySelector(%r).getBoundingClientRect();"
-                            " return [r.left, r.top, r.right, r.bottom]; })()" % selector)
 
 
 def apart(a, b):
