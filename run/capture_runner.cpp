@@ -328,19 +328,16 @@ int RunCaptured(int argc, char** argv, const Program& program) {
   std::vector<std::string> operands;
   const std::vector<options::Rule> rules =
       Rules(program, std::span(tables).first(2), outputOptions, given, operands);
-  const std::string version = VersionText(program);
   const options::Command command = {
       .name = names.tool,
-      .version = version,
-      .operands = program.operands != nullptr ? program.operands : "",
       .summary = names.summary,
       .notes = names.notes,
       .tables = tables,
       .rules = rules,
   };
-  std::string error;
-  const options::Parsed parsed = options::Parse(argc, argv, command, operands, error);
-  if (const std::optional<int> code = options::Finish(command, parsed, error)) return *code;
+  if (const std::optional<int> code = ReadCommandLine(argc, argv, program, command, operands)) {
+    return *code;
+  }
 
   SetProgramArgument(argv[0]);
   if (!given.data.empty()) SetProgramDirectory(given.data);

@@ -41,11 +41,11 @@ using Rule = std::function<std::string()>;
 
 // A program's command line: what --help says and what the parser reads.
 struct Command {
-  std::string_view name;          // messages start with it: "tube"
-  std::string_view version = {};  // what --version gives after the name: "1.0.0"
-  std::string_view operands;      // the usage line's words after the options ("FILE"); empty: none
-  std::string_view summary;       // --help's paragraph on what the program does
-  std::string_view notes;         // --help's closing text (key tables and the like)
+  std::string_view name;           // messages start with it: "tube"
+  std::string_view version = {};   // what --version gives after the name: "1.0.0"
+  std::string_view operands = {};  // the usage line's words after the options ("FILE"); empty: none
+  std::string_view summary;        // --help's paragraph on what the program does
+  std::string_view notes;          // --help's closing text (key tables and the like)
   std::span<const std::span<const Option>> tables;  // the runner's, the program's ...
   std::span<const Rule> rules;
 };

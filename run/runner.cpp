@@ -85,9 +85,17 @@ const char* WindowTitle(const Program& program) {
   return program.title != nullptr ? program.title : program.name;
 }
 
-std::string VersionText(const Program& program) {
-  if (program.version != nullptr) return program.version;
-  return std::string("(no version of its own; the tube library ") + LibraryVersion + ")";
+std::optional<int> ReadCommandLine(int argc, char** argv, const Program& program,
+                                   options::Command command, std::vector<std::string>& operands) {
+  const std::string version =
+      program.version != nullptr
+          ? std::string(program.version)
+          : std::string("(no version of its own; the tube library ") + LibraryVersion + ")";
+  command.version = version;
+  command.operands = program.operands != nullptr ? program.operands : "";
+  std::string error;
+  const options::Parsed parsed = options::Parse(argc, argv, command, operands, error);
+  return options::Finish(command, parsed, error);
 }
 
 void SetFrameHook(bool (*hook)()) { FrameHook = hook != nullptr ? hook : NoStopSignal; }

@@ -115,8 +115,11 @@ extern const char* const LibraryVersion;
 
 // The window's title: the program's, else its name.
 const char* WindowTitle(const Program& program);
-// What --version gives after the program's name.
-std::string VersionText(const Program& program);
+// Reads a runner's command line: the command's name, texts, tables and rules,
+// with the program's version and operands; the exit code when the run ends
+// here (--help, --version, a bad line).
+std::optional<int> ReadCommandLine(int argc, char** argv, const Program& program,
+                                   options::Command command, std::vector<std::string>& operands);
 
 // The function behind FrameDone; null restores the default (false once a stop
 // signal came).

@@ -104,25 +104,23 @@ int RunInWindow(int argc, char** argv, const Program& program) {
     if (scale.empty() || size.empty()) return {};
     return "--scale and --size both give the window's size: choose one";
   });
-  const std::string version = VersionText(program);
   const options::Command command = {
       .name = program.name,
-      .version = version,
-      .operands = program.operands != nullptr ? program.operands : "",
       .summary = program.summary,
       .notes = program.notes != nullptr ? program.notes : "",
       .tables = tables,
       .rules = rules,
   };
-  std::string error;
-  const options::Parsed parsed = options::Parse(argc, argv, command, operands, error);
-  if (const std::optional<int> code = options::Finish(command, parsed, error)) return *code;
+  if (const std::optional<int> code = ReadCommandLine(argc, argv, program, command, operands)) {
+    return *code;
+  }
   settings.fullScreen = !fullScreen.empty();
 
   SetProgramArgument(argv[0]);
   CatchStopSignals();
   WarnAboutData(program, program.name);
   if (const std::optional<int> code = RunInstead(program)) return *code;
+  std::string error;
   if (!frontend::OpenWindow(settings, error)) {
     if (program.withoutScreen != nullptr) error.append(", ").append(program.withoutScreen);
     std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
